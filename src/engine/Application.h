@@ -1,0 +1,47 @@
+// The application's relation to its host: quit, frame rate, screen sleep, links, data folder.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace luvora {
+
+/// What the platform does for the application; the headless default only records requests.
+class ApplicationBackend {
+public:
+    virtual ~ApplicationBackend() = default;
+    virtual void Quit() {}
+    virtual void SetTargetFrameRate(int) {}
+    virtual void SetScreenSleepAllowed(bool) {}
+    /// Returns false when the link could not be handed to the desktop.
+    virtual bool OpenURL(const std::string&) { return true; }
+};
+
+/// The engine's application state; game code uses the static Application facade.
+struct ApplicationState {
+    bool quitRequested = false;
+    int targetFrameRate = -1;    ///< frames per second; -1 = the platform's default
+    bool screenSleepAllowed = true;
+    std::string persistentDataPath;  ///< ends without a slash
+    std::vector<std::string> openedUrls;  ///< every link asked for, in order (tests read it)
+    ApplicationBackend* backend = nullptr;
+};
+
+/// Static access for game code.
+class Application {
+public:
+    static void Quit();
+    static bool isQuitRequested();
+    static int targetFrameRate();
+    static void SetTargetFrameRate(int framesPerSecond);
+    static bool screenSleepAllowed();
+    static void SetScreenSleepAllowed(bool allowed);
+    static bool OpenURL(const std::string& url);
+    /// The folder for saves, settings and logs (created at start).
+    static const std::string& persistentDataPath();
+};
+
+/// The default data folder: $XDG_DATA_HOME/Luvora, or ~/.local/share/Luvora.
+std::string DefaultDataFolder();
+
+}  // namespace luvora

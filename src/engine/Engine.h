@@ -1,0 +1,111 @@
+// The engine: owns clock, world, scenes, routines, tweens and services, and runs the frame.
+#pragma once
+
+#include "engine/Application.h"
+#include "engine/Assets.h"
+#include "engine/Log.h"
+#include "engine/MainThreadQueue.h"
+#include "engine/Random.h"
+#include "engine/RoutineScheduler.h"
+#include "engine/SceneManager.h"
+#include "engine/SettingsStore.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+#include "engine/tween/TweenManager.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace luvora {
+
+/// A part of the platform or physics that takes its turn in the frame.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void PollInput() {}
+    /// One fixed step of `seconds` game time, after every FixedUpdate of that step.
+    virtual void FixedStep(double /*seconds*/) {}
+    virtual void Render() {}
+};
+
+struct EngineOptions {
+    std::string projectRoot;   ///< folder holding content/ and assets/; "" = search for it
+    std::string dataPath;      ///< persistent data folder; "" = DefaultDataFolder()
+    std::uint32_t seed = 12345;  ///< seed of the game's random numbers
+    bool logToFile = true;     ///< also write the log to luvora.log in the data folder
+};
+
+/// One running game. Creating it makes it the current engine for the static facades.
+class Engine {
+public:
+    explicit Engine(EngineOptions options = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static Engine* TryCurrent();
+
+    /// Runs one frame that took `realSeconds`, in the engine's fixed frame order.
+    void RunFrame(double realSeconds);
+
+    Clock& clock() { return clock_; }
+    World& world() { return world_; }
+    RoutineScheduler& routines() { return routines_; }
+    SceneManager& scenes() { return *scenes_; }
+    TweenManager& tweens() { return tweens_; }
+    ApplicationState& app() { return app_; }
+    SettingsStore& settings() { return *settings_; }
+    RandomSource& random() { return random_; }
+    Assets& assets() { return *assets_; }
+    MainThreadQueue& mainThread() { return mainThread_; }
+    const std::string& projectRoot() const { return projectRoot_; }
+
+    /// Systems are not owned; remove them before destroying them.
+    void AddSystem(EngineSystem& system);
+    void RemoveSystem(EngineSystem& system);
+
+private:
+    std::string projectRoot_;
+    Clock clock_;
+    RoutineScheduler routines_;
+    World world_{routines_};
+    TweenManager tweens_;
+    ApplicationState app_;
+    RandomSource random_;
+    MainThreadQueue mainThread_;
+    std::unique_ptr<Assets> assets_;
+    std::unique_ptr<SettingsStore> settings_;
+    std::unique_ptr<SceneManager> scenes_;
+    std::vector<EngineSystem*> systems_;
+    std::shared_ptr<LogSink> fileLog_;
+    Engine* previous_ = nullptr;
+};
+
+/// Creates an empty object in the active scene (or under `parent`).
+GameObject* CreateGameObject(std::string name, GameObject* parent = nullptr);
+/// Destroys an object with its children and components at the end of the frame.
+void Destroy(GameObject* object);
+void Destroy(Component* component);
+/// Keeps an object (its whole root) alive across scene loads.
+void DontDestroyOnLoad(GameObject* object);
+
+/// Every live component of type T in the running scenes (active ones unless asked).
+template <typename T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> found;
+    for (Scene* scene : Engine::Current().scenes().LiveScenes()) {
+        for (const auto& root : scene->roots()) root->GetComponentsInChildren(found, includeInactive);
+    }
+    return found;
+}
+
+template <typename T>
+T* FindObjectOfType(bool includeInactive = false) {
+    auto all = FindObjectsOfType<T>(includeInactive);
+    return all.empty() ? nullptr : all.front();
+}
+
+}  // namespace luvora

@@ -1,0 +1,221 @@
+// Reading designer values from scene documents into typed component fields.
+#pragma once
+
+#include "engine/GameObject.h"
+#include "engine/Ref.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+namespace luvora {
+
+class Component;
+
+/// What a field reader can ask of the document being loaded. References are resolved after
+/// every object of the document exists, so a field may name an object defined later.
+class LoadContext {
+public:
+    virtual ~LoadContext() = default;
+    /// Runs `resolve` once all objects exist; a returned text is an error at the current path.
+    virtual void Defer(std::function<std::optional<std::string>(LoadContext&)> resolve) = 0;
+    /// The object at a slash-separated path from the scene roots ("Canvas/TimeBar"), or, with
+    /// a leading "./", from the root of the prefab being built ("." is that root itself).
+    virtual GameObject* FindObject(const std::string& path) = 0;
+    /// Loads (or finds in the cache) an asset of a registered kind; nullptr and `error` when
+    /// it is missing or damaged.
+    virtual std::shared_ptr<void> LoadAsset(std::type_index kind, const std::string& path,
+                                            std::string& error) = 0;
+};
+
+/// A readable type name for messages.
+std::string ComponentTypeName(const std::type_info& type);
+
+/// Reads a JSON value into a T; returns an error text or nothing. Specialised per type.
+template <typename T, typename Enable = void>
+struct FieldCodec;
+
+namespace detail {
+inline std::optional<std::string> Expected(const char* what) { return std::string("expected ") + what; }
+
+template <int N>
+std::optional<std::string> ReadFloats(const nlohmann::json& value, float (&out)[N]) {
+    if (!value.is_array() || value.size() != N) return Expected(N == 2 ? "an array of 2 numbers"
+                                                                 : N == 3 ? "an array of 3 numbers"
+                                                                          : "an array of 4 numbers");
+    for (int i = 0; i < N; ++i) {
+        if (!value[static_cast<std::size_t>(i)].is_number()) return Expected("numbers in the array");
+        out[i] = value[static_cast<std::size_t>(i)].get<float>();
+    }
+    return std::nullopt;
+}
+}  // namespace detail
+
+template <>
+struct FieldCodec<bool> {
+    static std::optional<std::string> Read(const nlohmann::json& v, bool& out, LoadContext&) {
+        if (!v.is_boolean()) return detail::Expected("true or false");
+        out = v.get<bool>();
+        return std::nullopt;
+    }
+};
+
+template <typename T>
+struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static std::optional<std::string> Read(const nlohmann::json& v, T& out, LoadContext&) {
+        if (!v.is_number_integer()) return detail::Expected("an integer");
+        out = v.get<T>();
+        return std::nullopt;
+    }
+};
+
+template <typename T>
+struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static std::optional<std::string> Read(const nlohmann::json& v, T& out, LoadContext&) {
+        if (!v.is_number()) return detail::Expected("a number");
+        out = v.get<T>();
+        return std::nullopt;
+    }
+};
+
+/// Enums are written as their integer value.
+template <typename T>
+struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
+    static std::optional<std::string> Read(const nlohmann::json& v, T& out, LoadContext&) {
+        if (!v.is_number_integer()) return detail::Expected("an integer");
+        out = static_cast<T>(v.get<std::underlying_type_t<T>>());
+        return std::nullopt;
+    }
+};
+
+template <>
+struct FieldCodec<std::string> {
+    static std::optional<std::string> Read(const nlohmann::json& v, std::string& out, LoadContext&) {
+        if (!v.is_string()) return detail::Expected("a string");
+        out = v.get<std::string>();
+        return std::nullopt;
+    }
+};
+
+template <>
+struct FieldCodec<glm::vec2> {
+    static std::optional<std::string> Read(const nlohmann::json& v, glm::vec2& out, LoadContext&) {
+        float f[2];
+        if (auto error = detail::ReadFloats(v, f)) return error;
+        out = {f[0], f[1]};
+        return std::nullopt;
+    }
+};
+
+template <>
+struct FieldCodec<glm::vec3> {
+    static std::optional<std::string> Read(const nlohmann::json& v, glm::vec3& out, LoadContext&) {
+        float f[3];
+        if (auto error = detail::ReadFloats(v, f)) return error;
+        out = {f[0], f[1], f[2]};
+        return std::nullopt;
+    }
+};
+
+/// Colours and other 4-vectors; a colour may also be written with 3 numbers (alpha 1).
+template <>
+struct FieldCodec<glm::vec4> {
+    static std::optional<std::string> Read(const nlohmann::json& v, glm::vec4& out, LoadContext& c) {
+        if (v.is_array() && v.size() == 3) {
+            glm::vec3 rgb;
+            if (auto error = FieldCodec<glm::vec3>::Read(v, rgb, c)) return error;
+            out = glm::vec4(rgb, 1.0f);
+            return std::nullopt;
+        }
+        float f[4];
+        if (auto error = detail::ReadFloats(v, f)) return error;
+        out = {f[0], f[1], f[2], f[3]};
+        return std::nullopt;
+    }
+};
+
+/// A reference to an object, written as its path.
+template <>
+struct FieldCodec<Ref<GameObject>> {
+    static std::optional<std::string> Read(const nlohmann::json& v, Ref<GameObject>& out, LoadContext& c) {
+        if (v.is_null()) {
+            out = nullptr;
+            return std::nullopt;
+        }
+        if (!v.is_string()) return detail::Expected("an object path");
+        std::string path = v.get<std::string>();
+        c.Defer([&out, path](LoadContext& context) -> std::optional<std::string> {
+            GameObject* object = context.FindObject(path);
+            if (!object) return "no object \"" + path + "\"";
+            out = object;
+            return std::nullopt;
+        });
+        return std::nullopt;
+    }
+};
+
+/// A reference to a component, written as the path of its object; the field's type picks the
+/// component on it.
+template <typename T>
+struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static std::optional<std::string> Read(const nlohmann::json& v, Ref<T>& out, LoadContext& c) {
+        if (v.is_null()) {
+            out = nullptr;
+            return std::nullopt;
+        }
+        if (!v.is_string()) return detail::Expected("an object path");
+        std::string path = v.get<std::string>();
+        c.Defer([&out, path](LoadContext& context) -> std::optional<std::string> {
+            GameObject* object = context.FindObject(path);
+            if (!object) return "no object \"" + path + "\"";
+            T* component = object->template GetComponent<T>();
+            if (!component) return "object \"" + path + "\" has no " + ComponentTypeName(typeid(T));
+            out = component;
+            return std::nullopt;
+        });
+        return std::nullopt;
+    }
+};
+
+/// An asset, written as its path from the project root ("assets/sounds/click.wav").
+template <typename T>
+struct FieldCodec<std::shared_ptr<T>> {
+    static std::optional<std::string> Read(const nlohmann::json& v, std::shared_ptr<T>& out, LoadContext& c) {
+        if (v.is_null()) {
+            out = nullptr;
+            return std::nullopt;
+        }
+        if (!v.is_string()) return detail::Expected("an asset path");
+        std::string error;
+        auto asset = c.LoadAsset(std::type_index(typeid(T)), v.get<std::string>(), error);
+        if (!asset) return error;
+        out = std::static_pointer_cast<T>(asset);
+        return std::nullopt;
+    }
+};
+
+/// Lists of any readable type; an error names the element index.
+template <typename T>
+struct FieldCodec<std::vector<T>> {
+    static std::optional<std::string> Read(const nlohmann::json& v, std::vector<T>& out, LoadContext& c) {
+        if (!v.is_array()) return detail::Expected("an array");
+        out.clear();
+        out.resize(v.size());
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            if (auto error = FieldCodec<T>::Read(v[i], out[i], c)) {
+                return "[" + std::to_string(i) + "]: " + *error;
+            }
+        }
+        return std::nullopt;
+    }
+};
+
+}  // namespace luvora

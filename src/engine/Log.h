@@ -1,0 +1,115 @@
+// The engine log: three levels and a set of sinks (console, a file, a capture for tests).
+#pragma once
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace luvora {
+
+enum class LogLevel { Info, Warning, Error };
+
+/// One line of the log as sinks receive it.
+struct LogEntry {
+    LogLevel level;
+    std::string text;
+};
+
+/// Receives every log line; called under the log's lock, possibly from worker threads.
+class LogSink {
+public:
+    virtual ~LogSink() = default;
+    virtual void Write(const LogEntry& entry) = 0;
+};
+
+/// Keeps every line in memory so tests can read what was logged.
+class CaptureSink : public LogSink {
+public:
+    void Write(const LogEntry& entry) override { entries_.push_back(entry); }
+    const std::vector<LogEntry>& Entries() const { return entries_; }
+    /// The texts only, in order.
+    std::vector<std::string> Texts() const;
+    /// True when some line contains `part`.
+    bool Contains(std::string_view part) const;
+    void Clear() { entries_.clear(); }
+
+private:
+    std::vector<LogEntry> entries_;
+};
+
+/// Writes "[info] text" lines to a stdio stream (stderr by default).
+class ConsoleSink : public LogSink {
+public:
+    explicit ConsoleSink(std::FILE* stream = stderr) : stream_(stream) {}
+    void Write(const LogEntry& entry) override;
+
+private:
+    std::FILE* stream_;
+};
+
+/// Appends lines to a file; a file that cannot be opened makes the sink silent.
+class FileSink : public LogSink {
+public:
+    explicit FileSink(const std::string& path);
+    ~FileSink() override;
+    void Write(const LogEntry& entry) override;
+    bool IsOpen() const { return file_ != nullptr; }
+
+private:
+    std::FILE* file_ = nullptr;
+};
+
+/// The process-wide log. Thread-safe: services may log from their worker threads.
+class Log {
+public:
+    static void Info(std::string_view text) { Write(LogLevel::Info, text); }
+    static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
+    static void Error(std::string_view text) { Write(LogLevel::Error, text); }
+
+    template <typename... Args>
+    static void Info(fmt::format_string<Args...> format, Args&&... args) {
+        Write(LogLevel::Info, fmt::format(format, std::forward<Args>(args)...));
+    }
+    template <typename... Args>
+    static void Warning(fmt::format_string<Args...> format, Args&&... args) {
+        Write(LogLevel::Warning, fmt::format(format, std::forward<Args>(args)...));
+    }
+    template <typename... Args>
+    static void Error(fmt::format_string<Args...> format, Args&&... args) {
+        Write(LogLevel::Error, fmt::format(format, std::forward<Args>(args)...));
+    }
+
+    static void Write(LogLevel level, std::string_view text);
+    /// Adds a sink; the log keeps it until RemoveSink.
+    static void AddSink(std::shared_ptr<LogSink> sink);
+    static void RemoveSink(const std::shared_ptr<LogSink>& sink);
+    /// Whether the console sink that every process starts with is attached.
+    static void SetConsoleEnabled(bool enabled);
+
+private:
+    struct State;
+    static State& GetState();
+};
+
+/// Attaches a capture sink for its lifetime (tests) and detaches the console while it lives.
+class ScopedLogCapture {
+public:
+    explicit ScopedLogCapture(bool silenceConsole = true);
+    ~ScopedLogCapture();
+    ScopedLogCapture(const ScopedLogCapture&) = delete;
+    ScopedLogCapture& operator=(const ScopedLogCapture&) = delete;
+    CaptureSink& Sink() { return *sink_; }
+
+private:
+    std::shared_ptr<CaptureSink> sink_;
+    bool silenced_;
+};
+
+const char* LogLevelName(LogLevel level);
+
+}  // namespace luvora

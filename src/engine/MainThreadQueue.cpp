@@ -1,0 +1,26 @@
+// Thread hand-over of service replies to the main thread.
+#include "engine/MainThreadQueue.h"
+
+namespace luvora {
+
+void MainThreadQueue::Post(std::function<void()> work) {
+    std::lock_guard lock(mutex_);
+    pending_.push_back(std::move(work));
+}
+
+void MainThreadQueue::Drain() {
+    {
+        std::lock_guard lock(mutex_);
+        if (pending_.empty()) return;
+        std::swap(running_, pending_);
+    }
+    for (auto& work : running_) work();
+    running_.clear();
+}
+
+std::size_t MainThreadQueue::Pending() const {
+    std::lock_guard lock(mutex_);
+    return pending_.size();
+}
+
+}  // namespace luvora

@@ -1,0 +1,125 @@
+// Resumes routines whose waits are over and runs due delayed calls, once per frame.
+#include "engine/RoutineScheduler.h"
+
+#include "engine/Assert.h"
+#include "engine/Component.h"
+#include "engine/Log.h"
+#include "engine/TypeRegistry.h"
+
+#include <algorithm>
+
+namespace luvora {
+
+namespace {
+// Frame times are sums of floats; a wait that is short by less than this is over.
+constexpr double kWaitEpsilon = 1e-6;
+}  // namespace
+
+RoutineScheduler::RoutineScheduler() = default;
+RoutineScheduler::~RoutineScheduler() = default;
+
+RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
+    if (!routine.IsValid()) return {};
+    auto state = std::make_unique<RoutineState>();
+    state->id = ++lastId_;
+    state->scheduler = this;
+    state->owner = &owner;
+    state->ownerKey = &owner;
+    state->leaf = routine.handle_;
+    routine.handle_.promise().root = state.get();
+    state->routine = std::move(routine);
+    RoutineState& started = *state;
+    routines_.push_back(std::move(state));
+    Resume(started);
+    return {started.id};
+}
+
+void RoutineScheduler::Resume(RoutineState& state) {
+    state.wait = WaitKind::None;
+    state.leaf.resume();
+}
+
+void RoutineScheduler::Stop(RoutineHandle handle) {
+    for (auto& state : routines_) {
+        if (state->id == handle.id) state->stopped = true;
+    }
+}
+
+void RoutineScheduler::StopAll(const Component& owner) {
+    for (auto& state : routines_) {
+        if (state->ownerKey == &owner) state->stopped = true;
+    }
+}
+
+bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
+    return std::any_of(routines_.begin(), routines_.end(), [&](const auto& state) {
+        return state->id == handle.id && !state->finished && !state->stopped;
+    });
+}
+
+std::size_t RoutineScheduler::Count() const {
+    return static_cast<std::size_t>(std::count_if(routines_.begin(), routines_.end(), [](const auto& s) {
+        return !s->finished && !s->stopped;
+    }));
+}
+
+void RoutineScheduler::Invoke(Component& owner, const OperationInfo& operation, double seconds) {
+    delayed_.push_back({&owner, &owner, &operation, seconds, currentFrame, false});
+}
+
+void RoutineScheduler::CancelInvokes(const Component& owner) {
+    for (auto& call : delayed_) {
+        if (call.ownerKey == &owner) call.done = true;
+    }
+}
+
+bool RoutineScheduler::HasInvokes(const Component& owner) const {
+    return std::any_of(delayed_.begin(), delayed_.end(),
+                       [&](const DelayedCall& call) { return call.ownerKey == &owner && !call.done; });
+}
+
+void RoutineScheduler::Tick(double scaledDelta, double realDelta, std::uint64_t frame) {
+    ++ticking_;
+    // Routines started during this pass ran their first step already; they wait for next frame.
+    const std::size_t count = routines_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        RoutineState& state = *routines_[i];
+        if (state.finished || state.stopped) continue;
+        if (!state.owner) {
+            state.stopped = true;
+            continue;
+        }
+        if (frame <= state.waitFrame) continue;
+        switch (state.wait) {
+            case WaitKind::NextFrame:
+                Resume(state);
+                break;
+            case WaitKind::ScaledSeconds:
+            case WaitKind::RealSeconds:
+                state.remaining -= state.wait == WaitKind::ScaledSeconds ? scaledDelta : realDelta;
+                if (state.remaining <= kWaitEpsilon) Resume(state);
+                break;
+            case WaitKind::None:
+                break;
+        }
+    }
+    const std::size_t calls = delayed_.size();
+    for (std::size_t i = 0; i < calls; ++i) {
+        if (delayed_[i].done || frame <= delayed_[i].startFrame) continue;
+        delayed_[i].remaining -= scaledDelta;
+        if (delayed_[i].remaining > kWaitEpsilon) continue;
+        delayed_[i].done = true;
+        // Copy: the call may schedule more delayed calls and move the list.
+        const DelayedCall call = delayed_[i];
+        if (Component* owner = call.owner.Get()) call.operation->Call(*owner, OperationArgument{});
+    }
+    --ticking_;
+}
+
+void RoutineScheduler::Sweep() {
+    if (ticking_ > 0) return;
+    std::erase_if(routines_, [](const auto& state) { return state->finished || state->stopped; });
+    std::erase_if(delayed_, [](const DelayedCall& call) { return call.done || !call.owner; });
+}
+
+}  // namespace luvora

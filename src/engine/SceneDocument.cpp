@@ -1,0 +1,320 @@
+// Builds objects and components from scene documents and prefabs, with strict checking.
+#include "engine/SceneDocument.h"
+
+#include "engine/Assets.h"
+#include "engine/Component.h"
+#include "engine/FileSystem.h"
+#include "engine/Scene.h"
+#include "engine/TypeRegistry.h"
+
+#include <cxxabi.h>
+
+#include <set>
+
+namespace luvora {
+
+std::string ComponentTypeName(const std::type_info& type) {
+    if (const ComponentType* registered = ComponentRegistry::Get().FindByType(std::type_index(type))) {
+        return registered->name;
+    }
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : type.name();
+    std::free(demangled);
+    if (const auto colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
+    return name;
+}
+
+namespace {
+
+[[maybe_unused]] const bool kPrefabLoader = AssetLoaders::Register(
+    std::type_index(typeid(Prefab)), [](const std::string& fullPath, std::string& error) -> std::shared_ptr<void> {
+        const auto text = ReadWholeFile(fullPath);
+        if (!text) {
+            error = "cannot read prefab";
+            return nullptr;
+        }
+        auto json = nlohmann::json::parse(*text, nullptr, false);
+        if (json.is_discarded() || !json.is_object()) {
+            error = "prefab is not a JSON object";
+            return nullptr;
+        }
+        auto prefab = std::make_shared<Prefab>();
+        prefab->path = fullPath;
+        prefab->object = std::move(json);
+        return prefab;
+    });
+
+constexpr int kMaxPrefabDepth = 16;
+
+/// Builds objects and collects references, then resolves them once everything exists.
+class DocumentBuilder final : public LoadContext {
+public:
+    DocumentBuilder(std::string file, Assets& assets, std::vector<Scene*> lookup)
+        : file_(std::move(file)), assets_(assets), lookup_(std::move(lookup)) {}
+
+    /// Builds one object (and its children) from `json`; `where` is its entry path. The top
+    /// object of a prefab is the root that "./" paths inside it start from.
+    std::unique_ptr<GameObject> BuildObject(const nlohmann::json& json, const std::string& where,
+                                            int prefabDepth, bool isPrefabTop) {
+        if (error_) return nullptr;
+        if (!json.is_object()) return Fail(where, "expected an object description");
+        GameObject* outerRoot = prefabRoot_;
+        std::unique_ptr<GameObject> object;
+        if (json.contains("prefab")) {
+            if (!json["prefab"].is_string()) return Fail(where + ".prefab", "expected a prefab path");
+            if (prefabDepth >= kMaxPrefabDepth) return Fail(where + ".prefab", "prefabs nest too deep");
+            std::string loadError;
+            const std::string prefabPath = json["prefab"].get<std::string>();
+            auto prefab = assets_.Load<Prefab>(prefabPath, loadError);
+            if (!prefab) return Fail(where + ".prefab", loadError);
+            // The prefab's own description first, then this instance's entries on top of it.
+            object = BuildObject(prefab->object, where + " (prefab " + prefabPath + ")", prefabDepth + 1, true);
+            if (!object) return nullptr;
+            prefabRoot_ = object.get();
+            ApplyObjectEntries(*object, json, where, /*isPrefabInstance=*/true, prefabDepth);
+        } else {
+            object = std::make_unique<GameObject>("GameObject");
+            if (isPrefabTop) prefabRoot_ = object.get();
+            ApplyObjectEntries(*object, json, where, /*isPrefabInstance=*/false, prefabDepth);
+        }
+        prefabRoot_ = outerRoot;
+        if (error_) return nullptr;
+        return object;
+    }
+
+    std::optional<std::string> ResolveAll() {
+        if (error_) return error_;
+        for (auto& pending : deferred_) {
+            prefabRoot_ = pending.prefabRoot;
+            if (auto problem = pending.resolve(*this)) return Message(pending.where, *problem);
+        }
+        deferred_.clear();
+        return error_;
+    }
+
+    const std::optional<std::string>& error() const { return error_; }
+
+    // LoadContext
+    void Defer(std::function<std::optional<std::string>(LoadContext&)> resolve) override {
+        deferred_.push_back({currentPath_, prefabRoot_, std::move(resolve)});
+    }
+
+    GameObject* FindObject(const std::string& path) override {
+        if (path == ".") return prefabRoot_;
+        if (path.rfind("./", 0) == 0) {
+            if (!prefabRoot_) return nullptr;
+            Transform* found = prefabRoot_->transform().Find(path.substr(2));
+            return found ? &found->gameObject() : nullptr;
+        }
+        for (Scene* scene : lookup_) {
+            if (GameObject* found = scene->Find(path)) return found;
+        }
+        return nullptr;
+    }
+
+    std::shared_ptr<void> LoadAsset(std::type_index kind, const std::string& path, std::string& error) override {
+        return assets_.Load(kind, path, error);
+    }
+
+private:
+    struct Deferred {
+        std::string where;
+        GameObject* prefabRoot;
+        std::function<std::optional<std::string>(LoadContext&)> resolve;
+    };
+
+    std::string Message(const std::string& where, const std::string& problem) const {
+        return file_ + ": " + where + ": " + problem;
+    }
+
+    std::nullptr_t Fail(const std::string& where, const std::string& problem) {
+        if (!error_) error_ = Message(where, problem);
+        return nullptr;
+    }
+
+    void ApplyObjectEntries(GameObject& object, const nlohmann::json& json, const std::string& where,
+                            bool isPrefabInstance, int prefabDepth);
+    void ApplyTransform(GameObject& object, const nlohmann::json& json, const std::string& where);
+    void AddComponents(GameObject& object, const nlohmann::json& list, const std::string& where);
+    void SetFields(Component& component, const ComponentType& type, const nlohmann::json& json,
+                   const std::string& where);
+    void AddChildren(GameObject& object, const nlohmann::json& list, const std::string& where, int prefabDepth);
+    void ApplyOverrides(GameObject& object, const nlohmann::json& overrides, const std::string& where);
+
+    std::string file_;
+    Assets& assets_;
+    std::vector<Scene*> lookup_;
+    std::vector<Deferred> deferred_;
+    std::optional<std::string> error_;
+    std::string currentPath_;
+    GameObject* prefabRoot_ = nullptr;
+};
+
+void DocumentBuilder::ApplyObjectEntries(GameObject& object, const nlohmann::json& json, const std::string& where,
+                                         bool isPrefabInstance, int prefabDepth) {
+    static const std::set<std::string> kObjectKeys = {"name", "tag", "layer", "active", "transform",
+                                                      "components", "children", "prefab", "overrides"};
+    for (const auto& [key, value] : json.items()) {
+        if (!kObjectKeys.count(key)) return void(Fail(where + "." + key, "unknown field"));
+        if (key == "overrides" && !isPrefabInstance) return void(Fail(where + ".overrides", "only prefab instances have overrides"));
+    }
+    if (json.contains("name")) {
+        if (!json["name"].is_string()) return void(Fail(where + ".name", "expected a string"));
+        object.name = json["name"].get<std::string>();
+    }
+    if (json.contains("tag")) {
+        if (!json["tag"].is_string()) return void(Fail(where + ".tag", "expected a string"));
+        object.tag = json["tag"].get<std::string>();
+    }
+    if (json.contains("layer")) {
+        const auto& layer = json["layer"];
+        if (!layer.is_number_integer() || layer.get<int>() < 0 || layer.get<int>() > 31) {
+            return void(Fail(where + ".layer", "expected an integer from 0 to 31"));
+        }
+        object.layer = layer.get<int>();
+    }
+    if (json.contains("active")) {
+        if (!json["active"].is_boolean()) return void(Fail(where + ".active", "expected true or false"));
+        object.SetActive(json["active"].get<bool>());  // not live yet: no hooks run
+    }
+    if (json.contains("transform")) ApplyTransform(object, json["transform"], where + ".transform");
+    if (error_) return;
+    if (json.contains("components")) AddComponents(object, json["components"], where + ".components");
+    if (error_) return;
+    if (json.contains("children")) AddChildren(object, json["children"], where + ".children", prefabDepth);
+    if (error_) return;
+    if (json.contains("overrides")) ApplyOverrides(object, json["overrides"], where + ".overrides");
+}
+
+void DocumentBuilder::ApplyTransform(GameObject& object, const nlohmann::json& json, const std::string& where) {
+    if (!json.is_object()) return void(Fail(where, "expected an object with position, rotation, scale"));
+    Transform& t = object.transform();
+    for (const auto& [key, value] : json.items()) {
+        glm::vec3 v;
+        currentPath_ = where + "." + key;
+        if (key != "position" && key != "rotation" && key != "scale") return void(Fail(currentPath_, "unknown field"));
+        if (auto problem = FieldCodec<glm::vec3>::Read(value, v, *this)) return void(Fail(currentPath_, *problem));
+        if (key == "position") t.SetLocalPosition(v);
+        if (key == "rotation") t.SetLocalEulerAngles(v);
+        if (key == "scale") t.SetLocalScale(v);
+    }
+}
+
+void DocumentBuilder::AddComponents(GameObject& object, const nlohmann::json& list, const std::string& where) {
+    if (!list.is_array()) return void(Fail(where, "expected an array of components"));
+    for (std::size_t i = 0; i < list.size() && !error_; ++i) {
+        const std::string entry = where + "[" + std::to_string(i) + "]";
+        const auto& json = list[i];
+        if (!json.is_object() || !json.contains("type") || !json["type"].is_string()) {
+            return void(Fail(entry, "expected an object with a \"type\""));
+        }
+        const std::string typeName = json["type"].get<std::string>();
+        const ComponentType* type = ComponentRegistry::Get().FindByName(typeName);
+        if (!type) return void(Fail(entry + ".type", "unknown component type \"" + typeName + "\""));
+        if (!type->create) return void(Fail(entry + ".type", "component type \"" + typeName + "\" cannot be created from a document"));
+        Component* component = object.AttachComponent(type->create());
+        SetFields(*component, *type, json, entry);
+    }
+}
+
+void DocumentBuilder::SetFields(Component& component, const ComponentType& type, const nlohmann::json& json,
+                                const std::string& where) {
+    for (const auto& [key, value] : json.items()) {
+        if (key == "type") continue;
+        currentPath_ = where + "." + key;
+        if (key == "enabled") {
+            if (!value.is_boolean()) return void(Fail(currentPath_, "expected true or false"));
+            component.SetEnabled(value.get<bool>());
+            continue;
+        }
+        const FieldInfo* field = type.FindField(key);
+        if (!field) return void(Fail(currentPath_, "unknown field of " + type.name));
+        if (auto problem = field->read(component, value, *this)) return void(Fail(currentPath_, *problem));
+    }
+}
+
+void DocumentBuilder::AddChildren(GameObject& object, const nlohmann::json& list, const std::string& where,
+                                  int prefabDepth) {
+    if (!list.is_array()) return void(Fail(where, "expected an array of objects"));
+    for (std::size_t i = 0; i < list.size() && !error_; ++i) {
+        const std::string entry = where + "[" + std::to_string(i) + "]";
+        auto child = BuildObject(list[i], entry, prefabDepth, false);
+        if (!child) return;
+        object.AddChild(std::move(child));
+    }
+}
+
+void DocumentBuilder::ApplyOverrides(GameObject& object, const nlohmann::json& overrides, const std::string& where) {
+    // "overrides": {"Child/Path": {"ComponentType": {"field": value}}}, "." for the root.
+    if (!overrides.is_object()) return void(Fail(where, "expected an object"));
+    for (const auto& [path, byType] : overrides.items()) {
+        const std::string entry = where + "." + path;
+        GameObject* target = &object;
+        if (path != ".") {
+            Transform* found = object.transform().Find(path);
+            if (!found) return void(Fail(entry, "no object \"" + path + "\" in the prefab"));
+            target = &found->gameObject();
+        }
+        if (!byType.is_object()) return void(Fail(entry, "expected an object of component types"));
+        for (const auto& [typeName, fields] : byType.items()) {
+            const ComponentType* type = ComponentRegistry::Get().FindByName(typeName);
+            if (!type) return void(Fail(entry + "." + typeName, "unknown component type \"" + typeName + "\""));
+            Component* component = nullptr;
+            for (const auto& c : target->components()) {
+                if (std::type_index(typeid(*c)) == type->type) component = c.get();
+            }
+            if (!component) return void(Fail(entry + "." + typeName, "object has no " + typeName));
+            if (!fields.is_object()) return void(Fail(entry + "." + typeName, "expected an object of fields"));
+            SetFields(*component, *type, fields, entry + "." + typeName);
+            if (error_) return;
+        }
+    }
+}
+
+std::optional<std::string> BuildInto(DocumentBuilder& builder, const nlohmann::json& document, Scene& scene) {
+    if (!document.is_object()) return "expected a JSON object";
+    for (const auto& [key, value] : document.items()) {
+        if (key != "objects") return "unknown top-level field \"" + key + "\"";
+    }
+    const auto objects = document.find("objects");
+    if (objects == document.end() || !objects->is_array()) return "expected an \"objects\" array";
+    for (std::size_t i = 0; i < objects->size(); ++i) {
+        auto root = builder.BuildObject((*objects)[i], "objects[" + std::to_string(i) + "]", 0, false);
+        if (!root) return builder.error();
+        scene.AdoptRoot(std::move(root));
+    }
+    return builder.ResolveAll();
+}
+
+}  // namespace
+
+std::optional<std::string> BuildSceneFromJson(const nlohmann::json& document, const std::string& path,
+                                              Scene& scene, Assets& assets) {
+    DocumentBuilder builder(path, assets, {&scene});
+    if (auto error = BuildInto(builder, document, scene)) {
+        return error->rfind(path + ":", 0) == 0 ? *error : path + ": " + *error;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> BuildSceneFromDocument(const std::string& path, Scene& scene, Assets& assets) {
+    const auto text = ReadWholeFile(assets.FullPath(path));
+    if (!text) return path + ": cannot read the file";
+    const auto document = nlohmann::json::parse(*text, nullptr, false);
+    if (document.is_discarded()) return path + ": not valid JSON";
+    return BuildSceneFromJson(document, path, scene, assets);
+}
+
+std::unique_ptr<GameObject> BuildPrefab(const Prefab& prefab, Assets& assets, const std::vector<Scene*>& lookup,
+                                        std::string& error) {
+    DocumentBuilder builder(prefab.path, assets, lookup);
+    auto root = builder.BuildObject(prefab.object, "object", 1, true);
+    if (auto problem = root ? builder.ResolveAll() : builder.error()) {
+        error = *problem;
+        return nullptr;
+    }
+    return root;
+}
+
+}  // namespace luvora

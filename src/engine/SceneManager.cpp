@@ -1,0 +1,182 @@
+// Build list look-ups and the load, build and activation of scenes.
+#include "engine/SceneManager.h"
+
+#include "engine/Engine.h"
+#include "engine/FileSystem.h"
+#include "engine/Log.h"
+#include "engine/SceneDocument.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
+namespace luvora {
+
+struct SceneManager::PendingLoad {
+    std::shared_ptr<AsyncOperation> operation = std::make_shared<AsyncOperation>();
+    std::unique_ptr<Scene> scene;
+    SceneBuilder build;                                   // scenes made by code: main thread
+    std::future<std::optional<std::string>> building;    // documents: a worker thread
+    bool built = false;
+};
+
+SceneManager::SceneManager(Engine& engine)
+    : engine_(engine),
+      active_(std::make_unique<Scene>("Untitled", "", -1)),
+      survivors_(std::make_unique<Scene>("DontDestroyOnLoad", "", -1)) {
+    active_->live_ = true;
+    survivors_->live_ = true;
+}
+
+SceneManager::~SceneManager() {
+    for (auto& load : pending_) {
+        if (load->building.valid()) load->building.wait();
+    }
+}
+
+std::optional<std::string> SceneManager::LoadBuildList(const std::string& path) {
+    const auto text = ReadWholeFile(engine_.assets().FullPath(path));
+    if (!text) return path + ": cannot read the build list";
+    const auto document = nlohmann::json::parse(*text, nullptr, false);
+    if (document.is_discarded() || !document.is_object() || !document.contains("scenes") ||
+        !document["scenes"].is_array()) {
+        return path + ": expected {\"scenes\": [paths...]}";
+    }
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < document["scenes"].size(); ++i) {
+        const auto& entry = document["scenes"][i];
+        if (!entry.is_string()) return path + ": scenes[" + std::to_string(i) + "]: expected a path";
+        paths.push_back(entry.get<std::string>());
+    }
+    return SetBuildList(std::move(paths), path);
+}
+
+std::optional<std::string> SceneManager::SetBuildList(std::vector<std::string> scenePaths, const std::string& listName) {
+    for (std::size_t i = 0; i < scenePaths.size(); ++i) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(engine_.assets().FullPath(scenePaths[i]), error)) {
+            return listName + ": scenes[" + std::to_string(i) + "]: no file \"" + scenePaths[i] + "\"";
+        }
+    }
+    buildList_ = std::move(scenePaths);
+    return std::nullopt;
+}
+
+std::string SceneManager::GetScenePathByBuildIndex(int index) const {
+    if (index < 0 || index >= sceneCountInBuildSettings()) return "";
+    return buildList_[static_cast<std::size_t>(index)];
+}
+
+std::string SceneManager::SceneNameFromPath(const std::string& path) {
+    return std::filesystem::path(path).stem().string();
+}
+
+int SceneManager::GetBuildIndexByName(const std::string& name) const {
+    if (name.empty()) return -1;
+    for (std::size_t i = 0; i < buildList_.size(); ++i) {
+        if (SceneNameFromPath(buildList_[i]) == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
+        Log::Error("Scene with build index {} is not in the build list", buildIndex);
+        return nullptr;
+    }
+    const std::string path = buildList_[static_cast<std::size_t>(buildIndex)];
+    auto load = std::make_unique<PendingLoad>();
+    load->scene = std::make_unique<Scene>(SceneNameFromPath(path), path, buildIndex);
+    Assets& assets = engine_.assets();
+    Scene* scene = load->scene.get();
+    load->building = std::async(std::launch::async, [path, scene, &assets] {
+        return BuildSceneFromDocument(path, *scene, assets);
+    });
+    return Begin(std::move(load));
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
+    const int index = GetBuildIndexByName(name);
+    if (index < 0) {
+        Log::Error("Scene '{}' is not in the build list", name);
+        return nullptr;
+    }
+    return LoadSceneAsync(index);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string name, SceneBuilder build) {
+    auto load = std::make_unique<PendingLoad>();
+    load->scene = std::make_unique<Scene>(std::move(name), "", -1);
+    load->build = std::move(build);
+    return Begin(std::move(load));
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::Begin(std::unique_ptr<PendingLoad> load) {
+    auto operation = load->operation;
+    pending_.push_back(std::move(load));
+    return operation;
+}
+
+void SceneManager::ProcessPendingLoad() {
+    while (!pending_.empty()) {
+        PendingLoad& load = *pending_.front();
+        if (!load.built) {
+            std::optional<std::string> error;
+            if (load.build) {
+                load.build(*load.scene);
+            } else {
+                if (!waitForBuilds && load.building.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                    return;
+                }
+                error = load.building.get();
+            }
+            if (error) {
+                Log::Error("{}", *error);
+                load.operation->error_ = *error;
+                load.operation->done_ = true;
+                pending_.pop_front();  // the active scene stays
+                continue;
+            }
+            load.built = true;
+            load.operation->progress_ = 0.9f;
+        }
+        if (!load.operation->allowSceneActivation) return;
+        std::unique_ptr<PendingLoad> ready = std::move(pending_.front());
+        pending_.pop_front();
+        Activate(std::move(ready->scene));
+        ready->operation->progress_ = 1.0f;
+        ready->operation->done_ = true;
+        return;  // at most one switch per frame
+    }
+}
+
+void SceneManager::Activate(std::unique_ptr<Scene> scene) {
+    World& world = engine_.world();
+    world.DestroySceneNow(*active_);
+    active_ = std::move(scene);
+    world.BringSceneToLife(*active_);
+    sceneLoaded.Raise(*active_);
+}
+
+std::optional<std::string> SceneManager::LoadSceneNow(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
+        return "no scene with build index " + std::to_string(buildIndex);
+    }
+    const std::string path = buildList_[static_cast<std::size_t>(buildIndex)];
+    auto scene = std::make_unique<Scene>(SceneNameFromPath(path), path, buildIndex);
+    if (auto error = BuildSceneFromDocument(path, *scene, engine_.assets())) {
+        Log::Error("{}", *error);
+        return error;
+    }
+    Activate(std::move(scene));
+    return std::nullopt;
+}
+
+std::optional<std::string> SceneManager::LoadSceneNow(std::string name, SceneBuilder build) {
+    auto scene = std::make_unique<Scene>(std::move(name), "", -1);
+    if (build) build(*scene);
+    Activate(std::move(scene));
+    return std::nullopt;
+}
+
+}  // namespace luvora

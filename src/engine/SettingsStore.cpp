@@ -1,0 +1,51 @@
+// The key-value settings store and its JSON file.
+#include "engine/SettingsStore.h"
+
+#include "engine/Engine.h"
+#include "engine/FileSystem.h"
+#include "engine/Log.h"
+
+#include <nlohmann/json.hpp>
+
+namespace luvora {
+
+SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) {
+    const auto text = ReadWholeFile(path_);
+    if (!text) return;
+    const auto document = nlohmann::json::parse(*text, nullptr, false);
+    if (document.is_discarded() || !document.is_object()) {
+        Log::Warning("Settings file {} is damaged; starting with empty settings", path_);
+        return;
+    }
+    for (const auto& [key, value] : document.items()) {
+        if (value.is_string()) values_[key] = value.get<std::string>();
+    }
+}
+
+std::string SettingsStore::GetString(const std::string& key, const std::string& defaultValue) const {
+    const auto it = values_.find(key);
+    return it == values_.end() ? defaultValue : it->second;
+}
+
+void SettingsStore::SetString(const std::string& key, const std::string& value) { values_[key] = value; }
+
+bool SettingsStore::Save() {
+    nlohmann::json document = nlohmann::json::object();
+    for (const auto& [key, value] : values_) document[key] = value;
+    if (auto error = WriteFileDurably(path_, document.dump(2) + "\n")) {
+        Log::Error("Settings not saved: {}", *error);
+        return false;
+    }
+    return true;
+}
+
+std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
+    return Engine::Current().settings().GetString(key, defaultValue);
+}
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+    Engine::Current().settings().SetString(key, value);
+}
+bool PlayerPrefs::HasKey(const std::string& key) { return Engine::Current().settings().HasKey(key); }
+void PlayerPrefs::Save() { Engine::Current().settings().Save(); }
+
+}  // namespace luvora
