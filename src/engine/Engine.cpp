@@ -91,7 +91,7 @@ void Engine::RunFrame(double realSeconds) {
         clock_.inFixedStep = false;
     }
     world_.RunUpdate();
-    routines_.Tick(clock_.deltaTime(), clock_.unscaledDeltaTime(), clock_.frameCount());
+    routines_.Tick();
     routines_.Sweep();
     tweens_.Update(clock_.deltaTime(), clock_.unscaledDeltaTime());
     world_.RunLateUpdate();
@@ -102,6 +102,7 @@ void Engine::RunFrame(double realSeconds) {
     scenes_->ProcessPendingLoad();
     routines_.Sweep();
     clock_.EndFrame();
+    routines_.currentFrame = clock_.frameCount();
 }
 
 GameObject* CreateGameObject(std::string name, GameObject* parent) {

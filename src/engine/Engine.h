@@ -70,7 +70,7 @@ public:
 private:
     std::string projectRoot_;
     Clock clock_;
-    RoutineScheduler routines_;
+    RoutineScheduler routines_{clock_};
     World world_{routines_};
     TweenManager tweens_;
     ApplicationState app_;

@@ -4,6 +4,7 @@
 #include "engine/Assert.h"
 #include "engine/Log.h"
 #include "engine/RoutineScheduler.h"
+#include "engine/Time.h"
 
 #include <exception>
 
@@ -16,7 +17,8 @@ void BeginWait(Routine::Handle waiting, WaitKind kind, double seconds) {
     LUVORA_ASSERT(root != nullptr, "a routine waited without being started by StartCoroutine");
     root->leaf = waiting;
     root->wait = kind;
-    root->remaining = seconds;
+    const Clock& clock = root->scheduler->clock();
+    root->resumeAt = (kind == WaitKind::RealSeconds ? clock.unscaledTime() : clock.time()) + seconds;
     root->waitFrame = root->scheduler->currentFrame;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/Assert.h"
 #include "engine/Component.h"
 #include "engine/Log.h"
+#include "engine/Time.h"
 #include "engine/TypeRegistry.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ namespace {
 constexpr double kWaitEpsilon = 1e-6;
 }  // namespace
 
-RoutineScheduler::RoutineScheduler() = default;
+RoutineScheduler::RoutineScheduler(const Clock& clock) : clock_(clock) {}
 RoutineScheduler::~RoutineScheduler() = default;
 
 RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
@@ -64,7 +65,7 @@ std::size_t RoutineScheduler::Count() const {
 }
 
 void RoutineScheduler::Invoke(Component& owner, const OperationInfo& operation, double seconds) {
-    delayed_.push_back({&owner, &owner, &operation, seconds, currentFrame, false});
+    delayed_.push_back({&owner, &owner, &operation, clock_.time() + seconds, currentFrame, false});
 }
 
 void RoutineScheduler::CancelInvokes(const Component& owner) {
@@ -78,7 +79,10 @@ bool RoutineScheduler::HasInvokes(const Component& owner) const {
                        [&](const DelayedCall& call) { return call.ownerKey == &owner && !call.done; });
 }
 
-void RoutineScheduler::Tick(double scaledDelta, double realDelta, std::uint64_t frame) {
+void RoutineScheduler::Tick() {
+    const std::uint64_t frame = currentFrame;
+    const double scaledNow = clock_.time();
+    const double realNow = clock_.unscaledTime();
     ++ticking_;
     // Routines started during this pass ran their first step already; they wait for next frame.
     const std::size_t count = routines_.size();
@@ -95,9 +99,10 @@ void RoutineScheduler::Tick(double scaledDelta, double realDelta, std::uint64_t 
                 Resume(state);
                 break;
             case WaitKind::ScaledSeconds:
+                if (scaledNow + kWaitEpsilon >= state.resumeAt) Resume(state);
+                break;
             case WaitKind::RealSeconds:
-                state.remaining -= state.wait == WaitKind::ScaledSeconds ? scaledDelta : realDelta;
-                if (state.remaining <= kWaitEpsilon) Resume(state);
+                if (realNow + kWaitEpsilon >= state.resumeAt) Resume(state);
                 break;
             case WaitKind::None:
                 break;
@@ -106,8 +111,7 @@ void RoutineScheduler::Tick(double scaledDelta, double realDelta, std::uint64_t 
     const std::size_t calls = delayed_.size();
     for (std::size_t i = 0; i < calls; ++i) {
         if (delayed_[i].done || frame <= delayed_[i].startFrame) continue;
-        delayed_[i].remaining -= scaledDelta;
-        if (delayed_[i].remaining > kWaitEpsilon) continue;
+        if (scaledNow + kWaitEpsilon < delayed_[i].dueAt) continue;
         delayed_[i].done = true;
         // Copy: the call may schedule more delayed calls and move the list.
         const DelayedCall call = delayed_[i];

@@ -12,6 +12,7 @@
 
 namespace luvora {
 
+class Clock;
 class Component;
 struct OperationInfo;
 
@@ -26,8 +27,8 @@ struct RoutineState {
     Routine routine;                    // owns the outermost frame (and through it, nested ones)
     std::coroutine_handle<> leaf;       // the innermost suspended coroutine
     WaitKind wait = WaitKind::None;
-    double remaining = 0;               // seconds left for timed waits
-    std::uint64_t waitFrame = 0;        // frame the wait began in; that frame's time doesn't count
+    double resumeAt = 0;                // clock time (scaled or real) at which a timed wait ends
+    std::uint64_t waitFrame = 0;        // frame the wait began in; it never ends in that frame
     bool finished = false;
     bool stopped = false;  // by Stop, the owner's end, or an exception
 };
@@ -35,7 +36,7 @@ struct RoutineState {
 /// Owns every running routine and delayed call of one engine.
 class RoutineScheduler {
 public:
-    RoutineScheduler();
+    explicit RoutineScheduler(const Clock& clock);
     ~RoutineScheduler();
 
     /// Starts `routine` for `owner` and runs its first step now.
@@ -51,12 +52,13 @@ public:
     bool HasInvokes(const Component& owner) const;
 
     /// Resumes routines whose waits ended and runs due delayed calls.
-    void Tick(double scaledDelta, double realDelta, std::uint64_t frame);
+    void Tick();
     /// Frees the frames of finished and stopped routines. Never call from inside a routine.
     void Sweep();
 
-    /// The frame the engine is in; waits record it so their first frame isn't counted.
+    /// The frame being run, or between frames the next one; a wait never ends in its own frame.
     std::uint64_t currentFrame = 0;
+    const Clock& clock() const { return clock_; }
 
 private:
     void Resume(RoutineState& state);
@@ -64,11 +66,12 @@ private:
         Ref<Component> owner;
         const Component* ownerKey;
         const OperationInfo* operation;
-        double remaining;
+        double dueAt;  // scaled clock time
         std::uint64_t startFrame;
         bool done;
     };
 
+    const Clock& clock_;
     std::vector<std::unique_ptr<RoutineState>> routines_;
     std::vector<DelayedCall> delayed_;
     std::uint64_t lastId_ = 0;
