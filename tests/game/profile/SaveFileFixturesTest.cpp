@@ -41,14 +41,14 @@ TEST_P(GoldenSaveFile, ReadsToTheValuesItWasWrittenFrom) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenSaveFile,
                          testing::Values("a_new_profile", "b_played_profile", "c_all_null", "e_list_stale_slots"));
 
-class GoldenWrite : public testing::TestWithParam<std::string> {};
+class GoldenSaveFileWrite : public testing::TestWithParam<std::string> {};
 
-TEST_P(GoldenWrite, GivesTheRuntimesBytes) {
+TEST_P(GoldenSaveFileWrite, GivesTheRuntimesBytes) {
     const auto expected = ReadBytes(SaveFixture("golden/" + GetParam() + ".dat"));
     EXPECT_EQ(SaveFileCodec::Write(GoldenValues(GetParam())), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenWrite, testing::Values("a_new_profile", "b_played_profile", "c_all_null"));
+INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenSaveFileWrite, testing::Values("a_new_profile", "b_played_profile", "c_all_null"));
 
 TEST(SaveFileFixtures, PlayedProfileFillsEveryFieldByName) {
     const PlayerData p = ReadOrFail(ReadBytes(SaveFixture("golden/b_played_profile.dat")));
