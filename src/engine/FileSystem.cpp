@@ -61,8 +61,8 @@ std::optional<std::string> WriteFileDurably(const std::string& path, std::string
         return error;
     }
     // The rename itself lives in the folder: flush it so the new name survives a power cut.
-    std::string folder = std::filesystem::path(path).parent_path().string();
-    if (folder.empty()) folder = ".";
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    const std::string folder = parent.empty() ? std::string(".") : parent.string();
     const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
