@@ -25,6 +25,14 @@ constexpr std::string_view kCommentKey = "comment";
 
 std::string BitsText(float value) { return fmt::format("0x{:08X}", std::bit_cast<std::uint32_t>(value)); }
 
+/// Keys come from the user's file; a reason must stay on one line and stay short.
+std::string OneLine(std::string_view text) {
+    constexpr std::size_t kMaxShown = 60;
+    std::string shown(text.substr(0, kMaxShown));
+    std::replace_if(shown.begin(), shown.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    return text.size() > kMaxShown ? shown + "..." : shown;
+}
+
 Json FloatToJson(float value) {
     if (std::isfinite(value)) {
         // The shortest text that reads back as this float, held as the double it spells, so the
@@ -152,11 +160,12 @@ Json ProfileJson::ToJson(const PlayerData& profile) {
 
 ProfileStatus ProfileJson::FromJson(const Json& json, PlayerData& profile) {
     if (!json.is_object()) return ProfileStatus::Failure(fmt::format("expected a JSON object, not {}", json.type_name()));
-    for (const auto& [key, value] : json.items()) {
+    for (const auto& item : json.items()) {
+        const std::string& key = item.key();
         const bool known = key == kListCapacityKey || key == kListVersionKey || key == kCommentKey ||
                            std::any_of(kPlayerDataMembers.begin(), kPlayerDataMembers.end(),
                                        [&](const MemberSpec& member) { return member.name == key; });
-        if (!known) return ProfileStatus::Failure(fmt::format("unknown key \"{}\"", key));
+        if (!known) return ProfileStatus::Failure(fmt::format("unknown key \"{}\"", OneLine(key)));
     }
 
     std::string error;
