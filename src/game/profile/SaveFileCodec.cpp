@@ -69,8 +69,14 @@ void PutList(nrbf::NrbfWriter& out, std::int32_t id, const DotNetIntList& list, 
 }  // namespace
 
 std::vector<std::uint8_t> SaveFileCodec::Write(const PlayerData& profile) {
+    // One allocation for the usual profile: the fixed part is under 1 KiB, then 4 bytes an element.
+    std::size_t elements = 0;
+    for (const MemberSpec& member : kPlayerDataMembers)
+        if (member.kind == MemberKind::Int32Array && profile.*member.arrayField)
+            elements += (profile.*member.arrayField)->size();
+    if (profile.ExclusiveWinLevels) elements += profile.ExclusiveWinLevels->Slots().size();
     std::vector<std::uint8_t> bytes;
-    bytes.reserve(1024);
+    bytes.reserve(1024 + 4 * elements);
     nrbf::NrbfWriter out(bytes);
 
     PutRecordType(out, RecordType::SerializedStreamHeader);
@@ -108,6 +114,7 @@ std::vector<std::uint8_t> SaveFileCodec::Write(const PlayerData& profile) {
     out.PutInt32(kLibraryId);
 
     std::vector<Pending> pending;
+    pending.reserve(kPlayerDataMemberCount + 1);
     std::int32_t nextId = kFirstObjectId;
     const auto putReference = [&](Pending object) {
         PutRecordType(out, RecordType::MemberReference);

@@ -157,6 +157,16 @@ ProfileStatus SaveFileReader::Read(std::span<const std::uint8_t> bytes, PlayerDa
     return ProfileStatus::Ok();
 }
 
+SaveFileReader::SaveFileReader(std::span<const std::uint8_t> bytes) : bytes_(bytes), cursor_(bytes) {
+    // Room for a usual file (one library, the profile, three arrays, the list and its array),
+    // so that reading one does not regrow these.
+    libraryIds_.reserve(1);
+    objects_.reserve(8);
+    profiles_.reserve(1);
+    lists_.reserve(1);
+    arrays_.reserve(4);
+}
+
 bool SaveFileReader::Fail(std::string reason) {
     error_ = std::move(reason);
     return false;

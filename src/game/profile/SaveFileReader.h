@@ -53,7 +53,7 @@ private:
         std::size_t offset = 0;  // start of its record
     };
 
-    explicit SaveFileReader(std::span<const std::uint8_t> bytes) : bytes_(bytes), cursor_(bytes) {}
+    explicit SaveFileReader(std::span<const std::uint8_t> bytes);
 
     bool ParseStream();
     bool ParseHeader();
