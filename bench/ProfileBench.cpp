@@ -31,8 +31,9 @@ PlayerData BenchProfile(int entries) {
 void ReportPerIteration(benchmark::State& state, std::size_t bytes, std::uint64_t allocationsBefore) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
     state.counters["bytes"] = static_cast<double>(bytes);
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(bench::AllocationCount() - allocationsBefore),
-                                                  benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(bench::AllocationCount() - allocationsBefore),
+                           benchmark::Counter::kAvgIterations);
 }
 
 void BM_ProfileEncode(benchmark::State& state) {
@@ -49,11 +50,13 @@ void BM_ProfileEncode(benchmark::State& state) {
 BENCHMARK(BM_ProfileEncode)->Arg(5)->Arg(100)->Arg(1000);
 
 void BM_ProfileDecode(benchmark::State& state) {
-    const std::vector<std::uint8_t> bytes = SaveFileCodec::Write(BenchProfile(static_cast<int>(state.range(0))));
+    const std::vector<std::uint8_t> bytes =
+        SaveFileCodec::Write(BenchProfile(static_cast<int>(state.range(0))));
     const std::uint64_t allocations = bench::AllocationCount();
     for (auto _ : state) {
         PlayerData profile;
-        if (!SaveFileCodec::Read(bytes, profile)) state.SkipWithError("the written profile did not read back");
+        if (!SaveFileCodec::Read(bytes, profile))
+            state.SkipWithError("the written profile did not read back");
         benchmark::DoNotOptimize(profile);
     }
     ReportPerIteration(state, bytes.size(), allocations);

@@ -85,7 +85,7 @@ std::int32_t DotNetIntList::IndexOf(std::int32_t value) const {
 
 void DotNetIntList::EnsureCapacity(std::int32_t needed) {
     LUVORA_ASSERT(needed <= kMaxArrayLength, "list cannot grow past the largest .NET array");
-    std::int32_t grown = items_.empty() ? kFirstGrowth
+    std::int32_t grown = items_.empty()                     ? kFirstGrowth
                          : Capacity() > kMaxArrayLength / 2 ? kMaxArrayLength
                                                             : Capacity() * 2;
     grown = std::max(grown, needed);

@@ -8,8 +8,8 @@ namespace luvora::nrbf {
 bool NrbfCursor::Need(std::size_t count) {
     if (!error_.empty()) return false;
     if (count <= Remaining()) return true;
-    error_ = fmt::format("truncated: needs {} byte(s) at offset 0x{:X}, {} left", count, offset_,
-                         Remaining());
+    error_ =
+        fmt::format("truncated: needs {} byte(s) at offset 0x{:X}, {} left", count, offset_, Remaining());
     return false;
 }
 
@@ -52,8 +52,8 @@ bool NrbfCursor::ReadString(std::string_view& value) {
         if ((part & 0x80) == 0) break;
     }
     if (length > Remaining()) {
-        error_ = fmt::format("string of {} byte(s) at offset 0x{:X} runs past the end ({} left)",
-                             length, start, Remaining());
+        error_ = fmt::format("string of {} byte(s) at offset 0x{:X} runs past the end ({} left)", length,
+                             start, Remaining());
         offset_ = start;
         return false;
     }

@@ -23,13 +23,16 @@ constexpr std::string_view kListCapacityKey = "listCapacity";
 constexpr std::string_view kListVersionKey = "listVersion";
 constexpr std::string_view kCommentKey = "comment";
 
-std::string BitsText(float value) { return fmt::format("0x{:08X}", std::bit_cast<std::uint32_t>(value)); }
+std::string BitsText(float value) {
+    return fmt::format("0x{:08X}", std::bit_cast<std::uint32_t>(value));
+}
 
 /// Keys come from the user's file; a reason must stay on one line and stay short.
 std::string OneLine(std::string_view text) {
     constexpr std::size_t kMaxShown = 60;
     std::string shown(text.substr(0, kMaxShown));
-    std::replace_if(shown.begin(), shown.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    std::replace_if(
+        shown.begin(), shown.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     return text.size() > kMaxShown ? shown + "..." : shown;
 }
 
@@ -71,7 +74,8 @@ bool ReadInt32(const Json& value, std::string_view key, std::int32_t& out, std::
     }
     if (value.is_number_integer()) {
         const auto number = value.get<std::int64_t>();
-        if (number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max())
+        if (number < std::numeric_limits<std::int32_t>::min() ||
+            number > std::numeric_limits<std::int32_t>::max())
             return Fail(error, fmt::format("\"{}\": {} is out of the 32-bit integer range", key, number));
         out = static_cast<std::int32_t>(number);
         return true;
@@ -99,9 +103,11 @@ bool ReadSingle(const Json& value, std::string_view key, float& out, std::string
                 return true;
             }
         }
-        return Fail(error, fmt::format("\"{}\": a float given as text must be its bits, 0x and 8 hex digits", key));
+        return Fail(error,
+                    fmt::format("\"{}\": a float given as text must be its bits, 0x and 8 hex digits", key));
     }
-    return Fail(error, fmt::format("\"{}\" must be a number or a bit string, not {}", key, value.type_name()));
+    return Fail(error,
+                fmt::format("\"{}\" must be a number or a bit string, not {}", key, value.type_name()));
 }
 
 bool ReadBoolean(const Json& value, std::string_view key, bool& out, std::string& error) {
@@ -137,9 +143,15 @@ Json ProfileJson::ToJson(const PlayerData& profile) {
     for (const MemberSpec& member : kPlayerDataMembers) {
         const std::string key(member.name);
         switch (member.kind) {
-            case MemberKind::Int32: json[key] = profile.*member.int32Field; break;
-            case MemberKind::Single: json[key] = FloatToJson(profile.*member.singleField); break;
-            case MemberKind::Boolean: json[key] = profile.*member.booleanField; break;
+            case MemberKind::Int32:
+                json[key] = profile.*member.int32Field;
+                break;
+            case MemberKind::Single:
+                json[key] = FloatToJson(profile.*member.singleField);
+                break;
+            case MemberKind::Boolean:
+                json[key] = profile.*member.booleanField;
+                break;
             case MemberKind::Int32Array: {
                 const auto& array = profile.*member.arrayField;
                 json[key] = array ? IntsToJson(*array) : Json(nullptr);
@@ -159,7 +171,8 @@ Json ProfileJson::ToJson(const PlayerData& profile) {
 }
 
 ProfileStatus ProfileJson::FromJson(const Json& json, PlayerData& profile) {
-    if (!json.is_object()) return ProfileStatus::Failure(fmt::format("expected a JSON object, not {}", json.type_name()));
+    if (!json.is_object())
+        return ProfileStatus::Failure(fmt::format("expected a JSON object, not {}", json.type_name()));
     for (const auto& item : json.items()) {
         const std::string& key = item.key();
         const bool known = key == kListCapacityKey || key == kListVersionKey || key == kCommentKey ||
@@ -173,26 +186,39 @@ ProfileStatus ProfileJson::FromJson(const Json& json, PlayerData& profile) {
     std::optional<std::vector<std::int32_t>> listElements;
     for (const MemberSpec& member : kPlayerDataMembers) {
         const auto found = json.find(std::string(member.name));
-        if (found == json.end()) return ProfileStatus::Failure(fmt::format("missing key \"{}\"", member.name));
+        if (found == json.end())
+            return ProfileStatus::Failure(fmt::format("missing key \"{}\"", member.name));
         const Json& value = *found;
         bool ok = false;
         switch (member.kind) {
-            case MemberKind::Int32: ok = ReadInt32(value, member.name, loaded.*member.int32Field, error); break;
-            case MemberKind::Single: ok = ReadSingle(value, member.name, loaded.*member.singleField, error); break;
-            case MemberKind::Boolean: ok = ReadBoolean(value, member.name, loaded.*member.booleanField, error); break;
-            case MemberKind::Int32Array: ok = ReadInts(value, member.name, loaded.*member.arrayField, error); break;
-            case MemberKind::IntList: ok = ReadInts(value, member.name, listElements, error); break;
+            case MemberKind::Int32:
+                ok = ReadInt32(value, member.name, loaded.*member.int32Field, error);
+                break;
+            case MemberKind::Single:
+                ok = ReadSingle(value, member.name, loaded.*member.singleField, error);
+                break;
+            case MemberKind::Boolean:
+                ok = ReadBoolean(value, member.name, loaded.*member.booleanField, error);
+                break;
+            case MemberKind::Int32Array:
+                ok = ReadInts(value, member.name, loaded.*member.arrayField, error);
+                break;
+            case MemberKind::IntList:
+                ok = ReadInts(value, member.name, listElements, error);
+                break;
         }
         if (!ok) return ProfileStatus::Failure(error);
     }
 
     std::optional<std::int32_t> capacity;
     std::optional<std::int32_t> version;
-    for (const auto& [key, target] : {std::pair{kListCapacityKey, &capacity}, std::pair{kListVersionKey, &version}}) {
+    for (const auto& [key, target] :
+         {std::pair{kListCapacityKey, &capacity}, std::pair{kListVersionKey, &version}}) {
         const auto found = json.find(std::string(key));
         if (found == json.end() || found->is_null()) continue;
         if (!listElements)
-            return ProfileStatus::Failure(fmt::format("\"{}\" is given but \"ExclusiveWinLevels\" is null", key));
+            return ProfileStatus::Failure(
+                fmt::format("\"{}\" is given but \"ExclusiveWinLevels\" is null", key));
         std::int32_t number = 0;
         if (!ReadInt32(*found, key, number, error)) return ProfileStatus::Failure(error);
         *target = number;
@@ -216,7 +242,8 @@ ProfileStatus ProfileJson::Parse(std::string_view text, PlayerData& profile) {
         return FromJson(Json::parse(text), profile);
     } catch (const nlohmann::json::exception& error) {
         std::string reason = fmt::format("not valid JSON: {}", error.what());
-        std::replace_if(reason.begin(), reason.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+        std::replace_if(
+            reason.begin(), reason.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
         return ProfileStatus::Failure(reason);
     } catch (const std::bad_alloc&) {
         return ProfileStatus::Failure("out of memory while reading the JSON");

@@ -8,8 +8,8 @@
 #include "game/profile/SaveFileReader.h"
 
 #include <bit>
-#include <limits>
 #include <exception>
+#include <limits>
 #include <new>
 #include <string>
 
@@ -25,7 +25,9 @@ constexpr std::int32_t kRootId = 1;
 constexpr std::int32_t kLibraryId = 2;
 constexpr std::int32_t kFirstObjectId = 3;
 
-void PutRecordType(nrbf::NrbfWriter& out, RecordType type) { out.PutByte(static_cast<std::uint8_t>(type)); }
+void PutRecordType(nrbf::NrbfWriter& out, RecordType type) {
+    out.PutByte(static_cast<std::uint8_t>(type));
+}
 
 std::int32_t LengthOf(std::span<const std::int32_t> elements) {
     LUVORA_ASSERT(elements.size() <= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()),
@@ -97,18 +99,26 @@ std::vector<std::uint8_t> SaveFileCodec::Write(const PlayerData& profile) {
     for (const MemberSpec& member : kPlayerDataMembers) {
         const bool primitive = member.kind == MemberKind::Int32 || member.kind == MemberKind::Single ||
                                member.kind == MemberKind::Boolean;
-        const BinaryType type = primitive ? BinaryType::Primitive
+        const BinaryType type = primitive                               ? BinaryType::Primitive
                                 : member.kind == MemberKind::Int32Array ? BinaryType::PrimitiveArray
                                                                         : BinaryType::SystemClass;
         out.PutByte(static_cast<std::uint8_t>(type));
     }
     for (const MemberSpec& member : kPlayerDataMembers) {
         switch (member.kind) {
-            case MemberKind::Single: out.PutByte(static_cast<std::uint8_t>(PrimitiveType::Single)); break;
-            case MemberKind::Boolean: out.PutByte(static_cast<std::uint8_t>(PrimitiveType::Boolean)); break;
-            case MemberKind::IntList: out.PutString(nrbf::kListClassName); break;
+            case MemberKind::Single:
+                out.PutByte(static_cast<std::uint8_t>(PrimitiveType::Single));
+                break;
+            case MemberKind::Boolean:
+                out.PutByte(static_cast<std::uint8_t>(PrimitiveType::Boolean));
+                break;
+            case MemberKind::IntList:
+                out.PutString(nrbf::kListClassName);
+                break;
             case MemberKind::Int32:
-            case MemberKind::Int32Array: out.PutByte(static_cast<std::uint8_t>(PrimitiveType::Int32)); break;
+            case MemberKind::Int32Array:
+                out.PutByte(static_cast<std::uint8_t>(PrimitiveType::Int32));
+                break;
         }
     }
     out.PutInt32(kLibraryId);
@@ -123,9 +133,15 @@ std::vector<std::uint8_t> SaveFileCodec::Write(const PlayerData& profile) {
     };
     for (const MemberSpec& member : kPlayerDataMembers) {
         switch (member.kind) {
-            case MemberKind::Int32: out.PutInt32(profile.*member.int32Field); break;
-            case MemberKind::Single: out.PutUInt32(std::bit_cast<std::uint32_t>(profile.*member.singleField)); break;
-            case MemberKind::Boolean: out.PutByte(profile.*member.booleanField ? 1 : 0); break;
+            case MemberKind::Int32:
+                out.PutInt32(profile.*member.int32Field);
+                break;
+            case MemberKind::Single:
+                out.PutUInt32(std::bit_cast<std::uint32_t>(profile.*member.singleField));
+                break;
+            case MemberKind::Boolean:
+                out.PutByte(profile.*member.booleanField ? 1 : 0);
+                break;
             case MemberKind::Int32Array:
                 if (const auto& array = profile.*member.arrayField)
                     putReference({.id = nextId++, .array = *array});

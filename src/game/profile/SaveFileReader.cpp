@@ -39,44 +39,55 @@ constexpr BinaryType BinaryTypeOf(MemberKind kind) {
     switch (kind) {
         case MemberKind::Int32:
         case MemberKind::Single:
-        case MemberKind::Boolean: return BinaryType::Primitive;
-        case MemberKind::Int32Array: return BinaryType::PrimitiveArray;
-        case MemberKind::IntList: return BinaryType::SystemClass;
+        case MemberKind::Boolean:
+            return BinaryType::Primitive;
+        case MemberKind::Int32Array:
+            return BinaryType::PrimitiveArray;
+        case MemberKind::IntList:
+            return BinaryType::SystemClass;
     }
     return BinaryType::Primitive;
 }
 
 constexpr PrimitiveType PrimitiveTypeOf(MemberKind kind) {
     switch (kind) {
-        case MemberKind::Single: return PrimitiveType::Single;
-        case MemberKind::Boolean: return PrimitiveType::Boolean;
-        default: return PrimitiveType::Int32;
+        case MemberKind::Single:
+            return PrimitiveType::Single;
+        case MemberKind::Boolean:
+            return PrimitiveType::Boolean;
+        default:
+            return PrimitiveType::Int32;
     }
 }
 
 std::string BinaryTypeName(std::uint8_t type) {
-    constexpr std::array<std::string_view, 8> kNames{
-        "Primitive", "String", "Object", "SystemClass", "Class", "ObjectArray", "StringArray",
-        "PrimitiveArray"};
+    constexpr std::array<std::string_view, 8> kNames{"Primitive",   "String",        "Object",
+                                                     "SystemClass", "Class",         "ObjectArray",
+                                                     "StringArray", "PrimitiveArray"};
     if (type < kNames.size()) return std::string(kNames[type]);
     return fmt::format("binary type {}", type);
 }
 
 std::string PrimitiveTypeName(std::uint8_t type) {
     constexpr std::array<std::string_view, 19> kNames{
-        "", "Boolean", "Byte", "Char", "", "Decimal", "Double", "Int16", "Int32", "Int64",
-        "SByte", "Single", "TimeSpan", "DateTime", "UInt16", "UInt32", "UInt64", "Null", "String"};
+        "",      "Boolean", "Byte",     "Char",     "",       "Decimal", "Double", "Int16", "Int32", "Int64",
+        "SByte", "Single",  "TimeSpan", "DateTime", "UInt16", "UInt32",  "UInt64", "Null",  "String"};
     if (type < kNames.size() && !kNames[type].empty()) return std::string(kNames[type]);
     return fmt::format("primitive type {}", type);
 }
 
 std::string_view KindName(MemberKind kind) {
     switch (kind) {
-        case MemberKind::Int32: return "Int32";
-        case MemberKind::Single: return "Single";
-        case MemberKind::Boolean: return "Boolean";
-        case MemberKind::Int32Array: return "an Int32 array";
-        case MemberKind::IntList: return "a list of Int32";
+        case MemberKind::Int32:
+            return "Int32";
+        case MemberKind::Single:
+            return "Single";
+        case MemberKind::Boolean:
+            return "Boolean";
+        case MemberKind::Int32Array:
+            return "an Int32 array";
+        case MemberKind::IntList:
+            return "a list of Int32";
     }
     return "?";
 }
@@ -95,9 +106,8 @@ std::string Quote(std::string_view text) {
 
 /// Reads the name table, type table and type details of a class record, checking them against
 /// `shapes`. `order[i]` becomes the shape index of the i-th member in the file.
-bool ParseMemberTable(NrbfCursor& cursor, std::string_view className,
-                      std::span<const MemberShape> shapes, std::span<std::size_t> order,
-                      std::string& error) {
+bool ParseMemberTable(NrbfCursor& cursor, std::string_view className, std::span<const MemberShape> shapes,
+                      std::span<std::size_t> order, std::string& error) {
     const auto fail = [&](std::string reason) {
         error = std::move(reason);
         return false;
@@ -111,8 +121,7 @@ bool ParseMemberTable(NrbfCursor& cursor, std::string_view className,
         if (found == shapes.end())
             return fail(fmt::format("class {} has an unknown member {}", className, Quote(name)));
         const auto index = static_cast<std::size_t>(found - shapes.begin());
-        if (seen[index])
-            return fail(fmt::format("class {} names member {} twice", className, Quote(name)));
+        if (seen[index]) return fail(fmt::format("class {} names member {} twice", className, Quote(name)));
         seen[index] = true;
         order[i] = index;
     }
@@ -130,8 +139,8 @@ bool ParseMemberTable(NrbfCursor& cursor, std::string_view className,
             std::string_view listClass;
             if (!cursor.ReadString(listClass)) return fail(cursor.Error());
             if (!IsIntListClassName(listClass))
-                return fail(fmt::format("member {} is declared as class {}, expected {}",
-                                        shapes[index].name, Quote(listClass), KindName(kind)));
+                return fail(fmt::format("member {} is declared as class {}, expected {}", shapes[index].name,
+                                        Quote(listClass), KindName(kind)));
             continue;
         }
         std::uint8_t primitive = 0;
@@ -172,7 +181,9 @@ bool SaveFileReader::Fail(std::string reason) {
     return false;
 }
 
-bool SaveFileReader::CursorFailed() { return Fail(cursor_.Error()); }
+bool SaveFileReader::CursorFailed() {
+    return Fail(cursor_.Error());
+}
 
 bool SaveFileReader::ParseStream() {
     if (!ParseHeader()) return false;
@@ -180,11 +191,12 @@ bool SaveFileReader::ParseStream() {
         const std::size_t start = cursor_.Offset();
         std::uint8_t type = 0;
         if (!cursor_.ReadByte(type))
-            return Fail(fmt::format("truncated: the end record is missing (file is {} bytes)",
-                                    bytes_.size()));
+            return Fail(
+                fmt::format("truncated: the end record is missing (file is {} bytes)", bytes_.size()));
         std::int32_t id = 0;
         switch (static_cast<RecordType>(type)) {
-            case RecordType::MessageEnd: return true;  // anything after it is not ours to judge
+            case RecordType::MessageEnd:
+                return true;  // anything after it is not ours to judge
             case RecordType::BinaryLibrary:
                 if (!ParseLibrary()) return false;
                 break;
@@ -236,8 +248,8 @@ bool SaveFileReader::ParseProfile(std::size_t start) {
     if (!cursor_.ReadInt32(id) || !cursor_.ReadString(name) || !cursor_.ReadInt32(count))
         return CursorFailed();
     if (name != kRecordClassName)
-        return Fail(fmt::format("unexpected class {} at offset 0x{:X}, expected {}", Quote(name),
-                                start, kRecordClassName));
+        return Fail(fmt::format("unexpected class {} at offset 0x{:X}, expected {}", Quote(name), start,
+                                kRecordClassName));
     if (count != static_cast<std::int32_t>(kPlayerDataMemberCount))
         return Fail(fmt::format("class {} has {} members, expected {}", kRecordClassName, count,
                                 kPlayerDataMemberCount));
@@ -257,7 +269,8 @@ bool SaveFileReader::ParseProfile(std::size_t start) {
                 std::uint8_t value = 0;
                 if (!cursor_.ReadByte(value)) return CursorFailed();
                 if (value > 1)
-                    return Fail(fmt::format("member {} holds {}, which is not a boolean", member.name, value));
+                    return Fail(
+                        fmt::format("member {} holds {}, which is not a boolean", member.name, value));
                 record.bits[index] = value;
                 break;
             }
@@ -311,8 +324,8 @@ bool SaveFileReader::ParseArray(std::size_t start, std::int32_t& id) {
     // Checked before anything is sized from it: a damaged length must not cost memory.
     const std::uint64_t byteCount = static_cast<std::uint64_t>(length) * 4;  // no wrap on 32-bit
     if (byteCount > cursor_.Remaining())
-        return Fail(fmt::format("array id {} of {} elements needs {} bytes at offset 0x{:X}, {} left",
-                                id, length, byteCount, cursor_.Offset(), cursor_.Remaining()));
+        return Fail(fmt::format("array id {} of {} elements needs {} bytes at offset 0x{:X}, {} left", id,
+                                length, byteCount, cursor_.Offset(), cursor_.Remaining()));
     arrays_.push_back({cursor_.Offset(), length});
     cursor_.Skip(static_cast<std::size_t>(byteCount));
     return Register(id, ObjectKind::Array, arrays_.size() - 1, start);
@@ -356,12 +369,14 @@ bool SaveFileReader::Register(std::int32_t id, ObjectKind kind, std::size_t inde
 }
 
 const SaveFileReader::ObjectEntry* SaveFileReader::Find(std::int32_t id) const {
-    const auto found = std::lower_bound(objects_.begin(), objects_.end(), id,
-                                        [](const ObjectEntry& entry, std::int32_t key) { return entry.id < key; });
+    const auto found =
+        std::lower_bound(objects_.begin(), objects_.end(), id,
+                         [](const ObjectEntry& entry, std::int32_t key) { return entry.id < key; });
     return found != objects_.end() && found->id == id ? &*found : nullptr;
 }
 
-bool SaveFileReader::CheckReference(const Reference& reference, ObjectKind expected, std::string_view member) {
+bool SaveFileReader::CheckReference(const Reference& reference, ObjectKind expected,
+                                    std::string_view member) {
     if (reference.isNull) return true;
     const ObjectEntry* target = Find(reference.id);
     if (target == nullptr)
@@ -370,8 +385,8 @@ bool SaveFileReader::CheckReference(const Reference& reference, ObjectKind expec
     // loop always lands on an object of the wrong kind and stops here.
     if (target->kind != expected) {
         constexpr std::array<std::string_view, 3> kKinds{"the profile record", "a list", "an array"};
-        return Fail(fmt::format("member {} refers to id {}, which is {}, expected {}", member,
-                                reference.id, kKinds[static_cast<std::size_t>(target->kind)],
+        return Fail(fmt::format("member {} refers to id {}, which is {}, expected {}", member, reference.id,
+                                kKinds[static_cast<std::size_t>(target->kind)],
                                 kKinds[static_cast<std::size_t>(expected)]));
     }
     return true;
@@ -390,8 +405,9 @@ std::vector<std::int32_t> SaveFileReader::Elements(const ArrayRecord& array, std
 bool SaveFileReader::Resolve(PlayerData& profile) {
     const auto byId = [](const ObjectEntry& a, const ObjectEntry& b) { return a.id < b.id; };
     std::sort(objects_.begin(), objects_.end(), byId);
-    const auto twin = std::adjacent_find(objects_.begin(), objects_.end(),
-                                         [](const ObjectEntry& a, const ObjectEntry& b) { return a.id == b.id; });
+    const auto twin =
+        std::adjacent_find(objects_.begin(), objects_.end(),
+                           [](const ObjectEntry& a, const ObjectEntry& b) { return a.id == b.id; });
     if (twin != objects_.end()) return Fail(fmt::format("two records share the object id {}", twin->id));
     std::sort(libraryIds_.begin(), libraryIds_.end());
     const auto libraryTwin = std::adjacent_find(libraryIds_.begin(), libraryIds_.end());
@@ -406,8 +422,8 @@ bool SaveFileReader::Resolve(PlayerData& profile) {
     // Every record is checked, also those nothing refers to: a file with broken parts is damaged.
     for (const ProfileRecord& record : profiles_) {
         if (!std::binary_search(libraryIds_.begin(), libraryIds_.end(), record.libraryId))
-            return Fail(fmt::format("class {} names library id {}, which no record defines",
-                                    kRecordClassName, record.libraryId));
+            return Fail(fmt::format("class {} names library id {}, which no record defines", kRecordClassName,
+                                    record.libraryId));
         for (std::size_t i = 0; i < kPlayerDataMemberCount; ++i) {
             const MemberSpec& member = kPlayerDataMembers[i];
             if (member.kind == MemberKind::Int32Array &&

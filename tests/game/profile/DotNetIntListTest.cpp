@@ -13,7 +13,9 @@ namespace {
 
 using testing::ElementsAre;
 
-std::vector<std::int32_t> Values(std::span<const std::int32_t> values) { return {values.begin(), values.end()}; }
+std::vector<std::int32_t> Values(std::span<const std::int32_t> values) {
+    return {values.begin(), values.end()};
+}
 
 TEST(DotNetIntList, GrowsFromEmptyToFourThenDoubles) {
     DotNetIntList list;
@@ -44,7 +46,9 @@ struct VersionCase {
     std::vector<std::int32_t> after;
 };
 
-void PrintTo(const VersionCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const VersionCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class DotNetIntListVersion : public testing::TestWithParam<VersionCase> {};
 
@@ -59,15 +63,22 @@ TEST_P(DotNetIntListVersion, CountsExactlyTheChanges) {
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, DotNetIntListVersion,
-    testing::Values(VersionCase{"Add", [](DotNetIntList& l) { l.Add(8); }, 1, {5, 6, 7, 8}},
-                    VersionCase{"Insert", [](DotNetIntList& l) { l.Insert(1, 9); }, 1, {5, 9, 6, 7}},
-                    VersionCase{"Set", [](DotNetIntList& l) { l.Set(2, 1); }, 1, {5, 6, 1}},
-                    VersionCase{"Remove found", [](DotNetIntList& l) { EXPECT_TRUE(l.Remove(6)); }, 1, {5, 7}},
-                    VersionCase{"Remove missing", [](DotNetIntList& l) { EXPECT_FALSE(l.Remove(4)); }, 0, {5, 6, 7}},
-                    VersionCase{"RemoveAt", [](DotNetIntList& l) { l.RemoveAt(0); }, 1, {6, 7}},
-                    VersionCase{"Clear", [](DotNetIntList& l) { l.Clear(); }, 1, {}},
-                    VersionCase{"Clear twice", [](DotNetIntList& l) { l.Clear(); l.Clear(); }, 2, {}},
-                    VersionCase{"Contains", [](DotNetIntList& l) { EXPECT_TRUE(l.Contains(7)); }, 0, {5, 6, 7}}));
+    testing::Values(
+        VersionCase{"Add", [](DotNetIntList& l) { l.Add(8); }, 1, {5, 6, 7, 8}},
+        VersionCase{"Insert", [](DotNetIntList& l) { l.Insert(1, 9); }, 1, {5, 9, 6, 7}},
+        VersionCase{"Set", [](DotNetIntList& l) { l.Set(2, 1); }, 1, {5, 6, 1}},
+        VersionCase{"Remove found", [](DotNetIntList& l) { EXPECT_TRUE(l.Remove(6)); }, 1, {5, 7}},
+        VersionCase{"Remove missing", [](DotNetIntList& l) { EXPECT_FALSE(l.Remove(4)); }, 0, {5, 6, 7}},
+        VersionCase{"RemoveAt", [](DotNetIntList& l) { l.RemoveAt(0); }, 1, {6, 7}},
+        VersionCase{"Clear", [](DotNetIntList& l) { l.Clear(); }, 1, {}},
+        VersionCase{"Clear twice",
+                    [](DotNetIntList& l) {
+                        l.Clear();
+                        l.Clear();
+                    },
+                    2,
+                    {}},
+        VersionCase{"Contains", [](DotNetIntList& l) { EXPECT_TRUE(l.Contains(7)); }, 0, {5, 6, 7}}));
 
 TEST(DotNetIntList, RemovedSlotsReadAsZero) {
     // The save file's spare slots come straight from the element array.

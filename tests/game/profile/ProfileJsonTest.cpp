@@ -75,7 +75,9 @@ struct JsonCase {
     const char* reasonPart;
 };
 
-void PrintTo(const JsonCase& c, std::ostream* out) { *out << c.what; }
+void PrintTo(const JsonCase& c, std::ostream* out) {
+    *out << c.what;
+}
 
 class BadProfileJson : public testing::TestWithParam<JsonCase> {};
 

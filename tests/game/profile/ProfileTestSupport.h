@@ -32,7 +32,9 @@ inline std::string ReadText(const std::string& path) {
     return {bytes.begin(), bytes.end()};
 }
 
-inline std::uint32_t Bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+inline std::uint32_t Bits(float value) {
+    return std::bit_cast<std::uint32_t>(value);
+}
 
 /// Compares every member; floats by their bits, the list with its capacity and version.
 inline void ExpectSameProfile(const PlayerData& actual, const PlayerData& expected) {
@@ -54,7 +56,8 @@ inline void ExpectSameProfile(const PlayerData& actual, const PlayerData& expect
     if (actual.ExclusiveWinLevels) {
         const auto& a = *actual.ExclusiveWinLevels;
         const auto& e = *expected.ExclusiveWinLevels;
-        EXPECT_EQ(std::vector<std::int32_t>(a.begin(), a.end()), std::vector<std::int32_t>(e.begin(), e.end()));
+        EXPECT_EQ(std::vector<std::int32_t>(a.begin(), a.end()),
+                  std::vector<std::int32_t>(e.begin(), e.end()));
         EXPECT_EQ(a.Capacity(), e.Capacity());
         EXPECT_EQ(a.Version(), e.Version());
     }

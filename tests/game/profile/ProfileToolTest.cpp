@@ -23,9 +23,8 @@ struct ToolResult {
 class ProfileTool : public testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("luvora-profile-test-" + std::to_string(::getpid()) + "-" +
-                   testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ = fs::temp_directory_path() / ("luvora-profile-test-" + std::to_string(::getpid()) + "-" +
+                                               testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }
@@ -37,7 +36,8 @@ protected:
         const std::string command = std::string("'") + LUVORA_PROFILE_TOOL + "' " + arguments + " >'" +
                                     out.string() + "' 2>'" + err.string() + "'";
         const int status = std::system(command.c_str());
-        ToolResult run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::ReadText(out.string()), test::ReadText(err.string())};
+        ToolResult run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::ReadText(out.string()),
+                       test::ReadText(err.string())};
         fs::remove(out);
         fs::remove(err);
         return run;

@@ -39,7 +39,8 @@ TEST_P(GoldenSaveFile, ReadsToTheValuesItWasWrittenFrom) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenSaveFile,
-                         testing::Values("a_new_profile", "b_played_profile", "c_all_null", "e_list_stale_slots"));
+                         testing::Values("a_new_profile", "b_played_profile", "c_all_null",
+                                         "e_list_stale_slots"));
 
 class GoldenSaveFileWrite : public testing::TestWithParam<std::string> {};
 
@@ -48,7 +49,8 @@ TEST_P(GoldenSaveFileWrite, GivesTheRuntimesBytes) {
     EXPECT_EQ(SaveFileCodec::Write(GoldenValues(GetParam())), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenSaveFileWrite, testing::Values("a_new_profile", "b_played_profile", "c_all_null"));
+INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenSaveFileWrite,
+                         testing::Values("a_new_profile", "b_played_profile", "c_all_null"));
 
 TEST(SaveFileFixtures, PlayedProfileFillsEveryFieldByName) {
     const PlayerData p = ReadOrFail(ReadBytes(SaveFixture("golden/b_played_profile.dat")));
@@ -110,13 +112,16 @@ struct BadCase {
     const char* reasonPart;  // shows the file was refused for what is wrong with it
 };
 
-void PrintTo(const BadCase& c, std::ostream* out) { *out << c.file; }
+void PrintTo(const BadCase& c, std::ostream* out) {
+    *out << c.file;
+}
 
 class BadSaveFile : public testing::TestWithParam<BadCase> {};
 
 TEST_P(BadSaveFile, IsRefusedAndLeavesTheProfileAlone) {
     PlayerData profile = test::SentinelProfile();
-    const ProfileStatus status = SaveFileCodec::Read(ReadBytes(SaveFixture(std::string("bad/") + GetParam().file)), profile);
+    const ProfileStatus status =
+        SaveFileCodec::Read(ReadBytes(SaveFixture(std::string("bad/") + GetParam().file)), profile);
     ASSERT_FALSE(status);
     EXPECT_NE(status.Reason().find(GetParam().reasonPart), std::string::npos) << status.Reason();
     EXPECT_EQ(status.Reason().find('\n'), std::string::npos);
@@ -124,24 +129,25 @@ TEST_P(BadSaveFile, IsRefusedAndLeavesTheProfileAlone) {
 }
 
 // 07 and 10 are the two the .NET runtime lets through.
-INSTANTIATE_TEST_SUITE_P(Fixtures, BadSaveFile,
-                         testing::Values(BadCase{"01_empty.dat", "empty"},
-                                         BadCase{"02_trunc_in_header.dat", "truncated"},
-                                         BadCase{"03_trunc_in_member_names.dat", "past the end"},
-                                         BadCase{"04_trunc_in_values.dat", "truncated"},
-                                         BadCase{"05_trunc_no_messageend.dat", "end record is missing"},
-                                         BadCase{"06_class_name_dot.dat", "SaveManager.PlayerData_Storage"},
-                                         BadCase{"07_coin_as_single.dat", "currentCoin is declared as Single"},
-                                         BadCase{"08_array_len_int32max.dat", "2147483647 elements"},
-                                         BadCase{"09_ref_missing_id.dat", "id 99"},
-                                         BadCase{"10_list_size_over_capacity.dat", "_size 1"}));
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, BadSaveFile,
+    testing::Values(BadCase{"01_empty.dat", "empty"}, BadCase{"02_trunc_in_header.dat", "truncated"},
+                    BadCase{"03_trunc_in_member_names.dat", "past the end"},
+                    BadCase{"04_trunc_in_values.dat", "truncated"},
+                    BadCase{"05_trunc_no_messageend.dat", "end record is missing"},
+                    BadCase{"06_class_name_dot.dat", "SaveManager.PlayerData_Storage"},
+                    BadCase{"07_coin_as_single.dat", "currentCoin is declared as Single"},
+                    BadCase{"08_array_len_int32max.dat", "2147483647 elements"},
+                    BadCase{"09_ref_missing_id.dat", "id 99"},
+                    BadCase{"10_list_size_over_capacity.dat", "_size 1"}));
 
 TEST(SaveFileFixtures, EveryTruncationIsRefused) {
     for (const char* name : {"a_new_profile", "b_played_profile", "c_all_null", "e_list_stale_slots"}) {
         const auto bytes = ReadBytes(SaveFixture(std::string("golden/") + name + ".dat"));
         for (std::size_t length = 0; length < bytes.size(); ++length) {
             PlayerData profile;
-            EXPECT_FALSE(SaveFileCodec::Read(std::span(bytes).first(length), profile)) << name << " cut at " << length;
+            EXPECT_FALSE(SaveFileCodec::Read(std::span(bytes).first(length), profile))
+                << name << " cut at " << length;
         }
     }
 }
