@@ -1,6 +1,5 @@
 // luvora-profile: prints a save file as JSON and writes a save file from JSON.
-#include "AtomicFile.h"
-
+#include "engine/FileSystem.h"
 #include "game/profile/PlayerData.h"
 #include "game/profile/ProfileJson.h"
 #include "game/profile/SaveFileCodec.h"
@@ -71,7 +70,10 @@ int Write(const std::string& jsonPath, const std::string& savePath) {
     if (const auto status = luvora::ProfileJson::Parse(json, profile); !status)
         return Refuse(jsonPath + ": " + status.Reason());
     const std::vector<std::uint8_t> bytes = luvora::SaveFileCodec::Write(profile);
-    if (error = luvora::WriteFileAtomically(savePath, bytes); !error.empty()) return Refuse(error);
+    // Temporary file, flush, rename: a crash leaves the old file or the new one, never half.
+    const auto failure = luvora::WriteFileDurably(
+        savePath, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (failure) return Refuse(*failure);
     return 0;
 }
 
