@@ -162,7 +162,10 @@ std::optional<std::string> SceneManager::LoadSceneNow(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
         return "no scene with build index " + std::to_string(buildIndex);
     }
-    const std::string path = buildList_[static_cast<std::size_t>(buildIndex)];
+    return LoadDocumentNow(buildList_[static_cast<std::size_t>(buildIndex)], buildIndex);
+}
+
+std::optional<std::string> SceneManager::LoadDocumentNow(const std::string& path, int buildIndex) {
     auto scene = std::make_unique<Scene>(SceneNameFromPath(path), path, buildIndex);
     if (auto error = BuildSceneFromDocument(path, *scene, engine_.assets())) {
         Log::Error("{}", *error);

@@ -78,6 +78,8 @@ public:
     /// document; the active scene then stays.
     std::optional<std::string> LoadSceneNow(int buildIndex);
     std::optional<std::string> LoadSceneNow(std::string name, SceneBuilder build);
+    /// Builds any scene document (path from the project root) and activates it at once.
+    std::optional<std::string> LoadDocumentNow(const std::string& path, int buildIndex = -1);
 
     /// End of frame: finishes builds, activates a scene whose activation is allowed.
     void ProcessPendingLoad();

@@ -39,11 +39,7 @@ Scene& HeadlessGame::LoadScene(SceneBuilder build, std::string name) {
 }
 
 std::optional<std::string> HeadlessGame::LoadDocument(const std::string& path) {
-    Scene probe("", "", -1);
-    if (auto error = BuildSceneFromDocument(path, probe, engine_->assets())) return error;
-    return engine_->scenes().LoadSceneNow(SceneManager::SceneNameFromPath(path), [this, path](Scene& scene) {
-        BuildSceneFromDocument(path, scene, engine_->assets());
-    });
+    return engine_->scenes().LoadDocumentNow(path);
 }
 
 void HeadlessGame::RunFrames(int count, double seconds) {
