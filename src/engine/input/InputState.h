@@ -1,0 +1,76 @@
+// Everything the game can read about input in one frame, fed by the platform or a test.
+#pragma once
+
+#include "engine/input/Key.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchTracker.h"
+
+#include <glm/glm.hpp>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace luvora {
+
+/// The input of one frame. The platform (or a test, or a replay script) writes events into it
+/// between frames and calls BeginFrame once at the start of each frame.
+class InputState {
+public:
+    // --- fed between frames ---
+    TouchTracker& fingers() { return fingers_; }
+    void SetKey(Key key, bool down);
+    void SetMenuAction(MenuAction action, bool down);
+    /// Text typed since the last frame (UTF-8), for text input fields.
+    void AddText(const std::string& utf8) { pendingText_ += utf8; }
+    /// The tilt readings: gravity and acceleration in device axes, units of g.
+    void SetGravity(glm::vec3 gravity) { gravity_ = gravity; }
+    void SetAcceleration(glm::vec3 acceleration) { acceleration_ = acceleration; }
+    /// Whether a real gyroscope feeds the readings (false: the virtual device does).
+    void SetGyroscopeIsReal(bool real) { gyroscopeIsReal_ = real; }
+
+    /// Starts a frame of `seconds`: touch phases, key edges and this frame's text.
+    void BeginFrame(float seconds);
+    /// Keeps a finger (one that began on the UI) away from gameplay until it ends.
+    void ClaimForUi(int fingerId);
+    bool IsClaimedByUi(int fingerId) const;
+
+    // --- read during the frame ---
+    /// Touches that gameplay sees: every finger except those that began on the UI.
+    const std::vector<Touch>& touches() const { return gameTouches_; }
+    /// Every finger, UI ones included (the UI's pointer handling reads these).
+    const std::vector<Touch>& allTouches() const { return fingers_.touches(); }
+    bool GetKey(Key key) const { return keys_[Index(key)]; }
+    bool GetKeyDown(Key key) const { return keys_[Index(key)] && !previousKeys_[Index(key)]; }
+    bool GetKeyUp(Key key) const { return !keys_[Index(key)] && previousKeys_[Index(key)]; }
+    bool GetMenuAction(MenuAction action) const { return actions_[Index(action)]; }
+    bool GetMenuActionDown(MenuAction action) const {
+        return actions_[Index(action)] && !previousActions_[Index(action)];
+    }
+    const std::string& text() const { return text_; }
+    glm::vec3 gravity() const { return gravity_; }
+    glm::vec3 acceleration() const { return acceleration_; }
+    bool gyroscopeIsReal() const { return gyroscopeIsReal_; }
+    /// Switched on by the game before reading the gyroscope; off until then.
+    bool gyroEnabled = false;
+
+private:
+    template <typename E>
+    static std::size_t Index(E e) { return static_cast<std::size_t>(e); }
+
+    TouchTracker fingers_;
+    std::vector<int> uiFingers_;
+    std::vector<Touch> gameTouches_;
+    static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
+    static constexpr std::size_t kActions = static_cast<std::size_t>(MenuAction::Count);
+    std::array<bool, kKeys> keys_{}, previousKeys_{}, pendingKeys_{};
+    std::array<bool, kActions> actions_{}, previousActions_{}, pendingActions_{};
+    std::array<bool, kKeys> pressedSinceFrame_{};
+    std::array<bool, kActions> actionPressedSinceFrame_{};
+    std::string pendingText_, text_;
+    glm::vec3 gravity_{0.0f, 0.0f, -1.0f};
+    glm::vec3 acceleration_{0.0f, 0.0f, -1.0f};
+    bool gyroscopeIsReal_ = false;
+};
+
+}  // namespace luvora

@@ -1,0 +1,132 @@
+// Procedural texture patterns: checker, tileable value noise and a radial gradient.
+#include "engine/render/TexturePattern.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace luvora {
+
+namespace {
+
+bool ReadColor(const nlohmann::json& value, glm::vec4& out) {
+    if (!value.is_array() || (value.size() != 3 && value.size() != 4)) return false;
+    for (const auto& c : value) {
+        if (!c.is_number()) return false;
+    }
+    out = glm::vec4(value[0].get<float>(), value[1].get<float>(), value[2].get<float>(),
+                    value.size() == 4 ? value[3].get<float>() : 1.0f);
+    return true;
+}
+
+std::uint32_t Hash(std::uint32_t x, std::uint32_t y, std::uint32_t seed) {
+    std::uint32_t h = x * 374761393u + y * 668265263u + seed * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return h ^ (h >> 16);
+}
+
+/// Value noise that wraps every `period` cells, so the texture tiles without seams.
+float TileableNoise(float x, float y, int period, std::uint32_t seed) {
+    const int x0 = static_cast<int>(std::floor(x));
+    const int y0 = static_cast<int>(std::floor(y));
+    const float fx = x - static_cast<float>(x0);
+    const float fy = y - static_cast<float>(y0);
+    auto corner = [&](int cx, int cy) {
+        const auto wx = static_cast<std::uint32_t>(((cx % period) + period) % period);
+        const auto wy = static_cast<std::uint32_t>(((cy % period) + period) % period);
+        return static_cast<float>(Hash(wx, wy, seed) & 0xFFFFu) / 65535.0f;
+    };
+    const float sx = fx * fx * (3.0f - 2.0f * fx);
+    const float sy = fy * fy * (3.0f - 2.0f * fy);
+    const float top = corner(x0, y0) + (corner(x0 + 1, y0) - corner(x0, y0)) * sx;
+    const float bottom = corner(x0, y0 + 1) + (corner(x0 + 1, y0 + 1) - corner(x0, y0 + 1)) * sx;
+    return top + (bottom - top) * sy;
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> GenerateTexture(const nlohmann::json& description, std::string& error) {
+    if (!description.is_object() || !description.contains("pattern") || !description["pattern"].is_string()) {
+        error = "a texture pattern needs a \"pattern\" name";
+        return nullptr;
+    }
+    const std::string pattern = description["pattern"].get<std::string>();
+    const int size = description.value("size", 128);
+    if (size < 1 || size > 2048) {
+        error = "texture size must be 1..2048";
+        return nullptr;
+    }
+    glm::vec4 a(1.0f), b(0.0f, 0.0f, 0.0f, 1.0f);
+    if (description.contains("colors")) {
+        const auto& colors = description["colors"];
+        if (!colors.is_array() || colors.size() != 2 || !ReadColor(colors[0], a) || !ReadColor(colors[1], b)) {
+            error = "\"colors\" must be two colours of 3 or 4 numbers";
+            return nullptr;
+        }
+    }
+
+    std::vector<float> mix(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
+    const float side = static_cast<float>(size);
+    if (pattern == "checker") {
+        const int cells = std::max(1, description.value("cells", 8));
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const int cx = x * cells / size;
+                const int cy = y * cells / size;
+                mix[static_cast<std::size_t>(y * size + x)] = ((cx + cy) % 2 == 0) ? 0.0f : 1.0f;
+            }
+        }
+    } else if (pattern == "noise") {
+        const int scale = std::max(1, description.value("scale", 8));
+        const int octaves = std::clamp(description.value("octaves", 4), 1, 8);
+        const auto seed = static_cast<std::uint32_t>(description.value("seed", 1));
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                float sum = 0.0f, weight = 0.5f, total = 0.0f;
+                int period = scale;
+                for (int o = 0; o < octaves; ++o) {
+                    const float u = static_cast<float>(x) / side * static_cast<float>(period);
+                    const float v = static_cast<float>(y) / side * static_cast<float>(period);
+                    sum += TileableNoise(u, v, period, seed + static_cast<std::uint32_t>(o)) * weight;
+                    total += weight;
+                    weight *= 0.5f;
+                    period *= 2;
+                }
+                mix[static_cast<std::size_t>(y * size + x)] = sum / total;
+            }
+        }
+    } else if (pattern == "radial") {
+        const float half = side * 0.5f;
+        const float corner = std::sqrt(2.0f) * half;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const float dx = static_cast<float>(x) + 0.5f - half;
+                const float dy = static_cast<float>(y) + 0.5f - half;
+                mix[static_cast<std::size_t>(y * size + x)] = std::sqrt(dx * dx + dy * dy) / corner;
+            }
+        }
+    } else {
+        error = "unknown texture pattern \"" + pattern + "\"";
+        return nullptr;
+    }
+
+    auto texture = std::make_shared<Texture>();
+    texture->name = pattern;
+    texture->width = size;
+    texture->height = size;
+    texture->repeat = pattern != "radial";
+    texture->pixels.resize(mix.size() * 4);
+    for (std::size_t i = 0; i < mix.size(); ++i) {
+        const glm::vec4 c = a + (b - a) * std::clamp(mix[i], 0.0f, 1.0f);
+        for (int k = 0; k < 4; ++k) {
+            texture->pixels[i * 4 + static_cast<std::size_t>(k)] =
+                static_cast<std::uint8_t>(std::clamp(c[k], 0.0f, 1.0f) * 255.0f + 0.5f);
+        }
+    }
+    return texture;
+}
+
+}  // namespace luvora
