@@ -1,2 +1,0 @@
-// The desktop platform layer (filled in by the window, renderer and input components).
-namespace luvora::platform {}
