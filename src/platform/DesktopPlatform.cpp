@@ -1,0 +1,218 @@
+// Start-up, the per-frame platform steps and the real-time frame loop.
+#include "platform/DesktopPlatform.h"
+
+#include "engine/Log.h"
+#include "engine/device/Device.h"
+#include "engine/input/Input.h"
+#include "engine/render/Screen.h"
+#include "platform/FrameTarget.h"
+#include "platform/SceneRenderer.h"
+#include "platform/Screenshot.h"
+#include "platform/SdlInput.h"
+#include "platform/UiLayer.h"
+#include "platform/Window.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <thread>
+
+namespace luvora::platform {
+
+namespace {
+double SteadySeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+DesktopPlatform::DesktopPlatform(Engine& engine, PlatformOptions options)
+    : engine_(engine), options_(options), device_(engine.app().persistentDataPath) {
+    previousInput_ = Input::SetState(&input_);
+    previousDevice_ = Device::SetBackend(&device_);
+    previousApp_ = engine_.app().backend;
+    engine_.app().backend = this;
+    engine_.AddSystem(*this);
+    device_.rumble = [this](HapticKind) {
+        if (sdlInput_) sdlInput_->Rumble();
+    };
+    ScreenState& screen = Screen::State();
+    screen.width = options_.size.x;
+    screen.height = options_.size.y;
+}
+
+DesktopPlatform::~DesktopPlatform() {
+    engine_.RemoveSystem(*this);
+    engine_.app().backend = previousApp_;
+    Device::SetBackend(previousDevice_);
+    Input::SetState(previousInput_);
+    // GL objects go while the context is still current.
+    ui_.reset();
+    target_.reset();
+    scene_.reset();
+    sdlInput_.reset();
+    window_.reset();
+    if (sdlStarted_) SDL_Quit();
+}
+
+std::optional<PlatformError> DesktopPlatform::Start() {
+    if (!options_.window) return std::nullopt;
+    // Mouse clicks must not also arrive as touches, nor touches as clicks: each has one source.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        return PlatformError{fmt::format("luvora: no display to open a window on ({}); run with --headless to play "
+                                         "without one",
+                                         SDL_GetError())};
+    }
+    sdlStarted_ = true;
+    // Optional devices: their absence is normal on a desktop.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_InitSubSystem(SDL_INIT_SENSOR);
+
+    window_ = std::make_unique<Window>();
+    WindowOptions windowOptions;
+    windowOptions.width = options_.size.x;
+    windowOptions.height = options_.size.y;
+    windowOptions.hidden = options_.hidden;
+    windowOptions.fullScreen = options_.fullScreen;
+    windowOptions.vsync = options_.vsync && !options_.hidden;
+    if (auto error = window_->Create(windowOptions)) {
+        window_.reset();
+        return PlatformError{"luvora: " + error->message};
+    }
+    Log::Info("Window: {}, vsync {}", window_->glDescription(), window_->vsync() ? "on" : "off");
+
+    scene_ = std::make_unique<SceneRenderer>();
+    if (auto error = scene_->Init()) return PlatformError{"luvora: cannot build the renderer: " + *error};
+    target_ = std::make_unique<FrameTarget>(options_.samples);
+    ui_ = std::make_unique<UiLayer>();
+    if (auto error = ui_->Init()) return PlatformError{"luvora: cannot build the UI renderer: " + *error};
+
+    sdlInput_ = std::make_unique<SdlInput>(input_);
+    sdlInput_->OpenDevices();
+    SetScreenSleepAllowed(engine_.app().screenSleepAllowed);
+    UpdateScreen();
+    return std::nullopt;
+}
+
+void DesktopPlatform::UpdateScreen() {
+    ScreenState& screen = Screen::State();
+    if (!window_) return;
+    const glm::ivec2 pixels = options_.hidden ? options_.size : window_->drawableSize();
+    screen.width = pixels.x;
+    screen.height = pixels.y;
+    screen.dpi = window_->dpi();
+    screen.fullScreen = window_->fullScreen();
+    if (sdlInput_) sdlInput_->SetScreen(glm::vec2(options_.hidden ? options_.size : window_->pointSize()), glm::vec2(pixels));
+}
+
+void DesktopPlatform::PollInput() {
+    if (sdlInput_) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT) {
+                Application::Quit();
+                continue;
+            }
+            if (event.type == SDL_KEYDOWN && !event.key.repeat &&
+                (event.key.keysym.scancode == SDL_SCANCODE_F11 ||
+                 ((event.key.keysym.scancode == SDL_SCANCODE_RETURN) && (event.key.keysym.mod & KMOD_ALT)))) {
+                window_->ToggleFullScreen();
+            }
+            if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                                                  event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)) {
+                UpdateScreen();
+            }
+            sdlInput_->Handle(event);
+        }
+        UpdateScreen();
+        sdlInput_->BeginFrame(lastDelta_);
+    } else {
+        input_.BeginFrame(lastDelta_);
+    }
+    if (ui_) ui_->RoutePointers(input_, glm::vec2(Screen::width(), Screen::height()));
+}
+
+void DesktopPlatform::Render() {
+    if (!window_ || !drawing_) return;
+    const glm::ivec2 size(Screen::width(), Screen::height());
+    frame_.Collect(size.x, size.y);
+    target_->Begin(size);
+    scene_->Draw(frame_, size);
+    ui_->Draw(size, !sdlInput_->hasAccelerometer());
+    target_->Resolve();
+    if (!options_.hidden) {
+        target_->BlitToWindow(window_->drawableSize());
+        window_->SwapBuffers();
+    }
+    drewFrame_ = true;
+}
+
+double DesktopPlatform::PacingRate() const {
+    const int target = engine_.app().targetFrameRate;
+    if (target > 0) return target;
+    // No target: vsync paces; without it, do not spin faster than a phone's 60.
+    return window_ && window_->vsync() ? 0.0 : 60.0;
+}
+
+void DesktopPlatform::Run(int maxFrames, double fixedSeconds) {
+    double last = SteadySeconds();
+    for (int frame = 0; (maxFrames <= 0 || frame < maxFrames) && !quit_ && !engine_.app().quitRequested; ++frame) {
+        double seconds = fixedSeconds;
+        if (fixedSeconds <= 0.0) {
+            pacer_.SetRate(PacingRate());
+            if (const double wait = pacer_.WaitBefore(SteadySeconds()); wait > 0.0) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+            }
+            const double now = SteadySeconds();
+            seconds = frame == 0 ? 1.0 / 60.0 : now - last;
+            last = now;
+        }
+        lastDelta_ = static_cast<float>(seconds);
+        engine_.RunFrame(seconds);
+    }
+}
+
+std::vector<std::uint8_t> DesktopPlatform::ReadFrame(glm::ivec2& size) {
+    size = glm::ivec2(0);
+    if (!drewFrame_ || !target_) return {};
+    size = target_->size();
+    return target_->ReadPixels();
+}
+
+bool DesktopPlatform::SaveScreenshot(const std::string& path) {
+    glm::ivec2 size;
+    const auto pixels = ReadFrame(size);
+    if (pixels.empty()) {
+        Log::Error("No frame was drawn, so there is no screenshot for {}", path);
+        return false;
+    }
+    if (!WritePng(path, size.x, size.y, pixels)) {
+        Log::Error("Cannot write the screenshot {}", path);
+        return false;
+    }
+    Log::Info("Screenshot {} ({}x{})", path, size.x, size.y);
+    return true;
+}
+
+void DesktopPlatform::Quit() { quit_ = true; }
+
+void DesktopPlatform::SetTargetFrameRate(int framesPerSecond) { pacer_.SetRate(framesPerSecond > 0 ? framesPerSecond : 0); }
+
+void DesktopPlatform::SetScreenSleepAllowed(bool allowed) {
+    if (!sdlStarted_) return;
+    if (allowed) {
+        SDL_EnableScreenSaver();
+    } else {
+        SDL_DisableScreenSaver();
+    }
+}
+
+bool DesktopPlatform::OpenURL(const std::string& url) {
+    if (!sdlStarted_ && SDL_Init(0) != 0) return false;
+    sdlStarted_ = true;
+    return SDL_OpenURL(url.c_str()) == 0;
+}
+
+}  // namespace luvora::platform

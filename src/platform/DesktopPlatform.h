@@ -1,0 +1,103 @@
+// The desktop platform: SDL window, GL renderer, input, device and the real-time frame loop.
+#pragma once
+
+#include "engine/Application.h"
+#include "engine/Engine.h"
+#include "engine/input/InputState.h"
+#include "engine/render/RenderFrame.h"
+#include "platform/DesktopDevice.h"
+#include "platform/FramePacer.h"
+
+#include <glm/glm.hpp>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace luvora::platform {
+
+class FrameTarget;
+class SceneRenderer;
+class SdlInput;
+class UiLayer;
+class Window;
+
+struct PlatformOptions {
+    bool window = true;              ///< false: no window at all (headless without pictures)
+    bool hidden = false;             ///< a window nobody sees, for headless screenshots
+    glm::ivec2 size{1280, 720};      ///< window points, or pixels of a hidden window's picture
+    bool fullScreen = false;
+    bool vsync = true;
+    int samples = 4;                 ///< multisampling of the frame; 0 turns it off
+};
+
+/// A failure to start: one line for the player and the exit code to leave with.
+struct PlatformError {
+    std::string message;
+    int exitCode = 1;
+};
+
+/// Plugs the desktop into an engine: pumps events before each frame, draws the scene and the
+/// UI in the render step, and answers the application's requests (quit, frame rate, screen
+/// sleep, links). F11 and Alt+Enter toggle full screen.
+class DesktopPlatform : public EngineSystem, public ApplicationBackend {
+public:
+    DesktopPlatform(Engine& engine, PlatformOptions options);
+    ~DesktopPlatform() override;
+    DesktopPlatform(const DesktopPlatform&) = delete;
+    DesktopPlatform& operator=(const DesktopPlatform&) = delete;
+
+    /// Opens SDL, the window and the renderers; an error when there is no display or the
+    /// OpenGL version is too old. Without a window only input and the device start.
+    std::optional<PlatformError> Start();
+
+    /// Runs frames until the game quits or `maxFrames` ran (0 = no limit). With `fixedSeconds`
+    /// above 0 every frame advances that much (tests, tools), else by the real time it took,
+    /// paced to the target frame rate when vsync does not pace it.
+    void Run(int maxFrames, double fixedSeconds);
+    /// Whether the render step draws; headless runs draw only the frame they photograph.
+    void SetDrawing(bool draw) { drawing_ = draw; }
+    /// Writes the last drawn frame as a PNG; false (logged) when none was drawn or on error.
+    bool SaveScreenshot(const std::string& path);
+    /// The last drawn frame as RGBA rows from the top, and its size.
+    std::vector<std::uint8_t> ReadFrame(glm::ivec2& size);
+
+    InputState& input() { return input_; }
+    DesktopDevice& device() { return device_; }
+    bool hasWindow() const { return window_ != nullptr; }
+
+    // EngineSystem
+    void PollInput() override;
+    void Render() override;
+    // ApplicationBackend
+    void Quit() override;
+    void SetTargetFrameRate(int framesPerSecond) override;
+    void SetScreenSleepAllowed(bool allowed) override;
+    bool OpenURL(const std::string& url) override;
+
+private:
+    void UpdateScreen();
+    double PacingRate() const;
+
+    Engine& engine_;
+    PlatformOptions options_;
+    InputState input_;
+    InputState* previousInput_ = nullptr;
+    DesktopDevice device_;
+    DeviceBackend* previousDevice_ = nullptr;
+    ApplicationBackend* previousApp_ = nullptr;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<SdlInput> sdlInput_;
+    std::unique_ptr<SceneRenderer> scene_;
+    std::unique_ptr<FrameTarget> target_;
+    std::unique_ptr<UiLayer> ui_;
+    RenderFrame frame_;
+    FramePacer pacer_;
+    bool sdlStarted_ = false;
+    bool drawing_ = true;
+    bool drewFrame_ = false;
+    bool quit_ = false;
+    float lastDelta_ = 0.0f;
+};
+
+}  // namespace luvora::platform

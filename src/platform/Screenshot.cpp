@@ -1,0 +1,15 @@
+// PNG output through stb_image_write.
+#include "platform/Screenshot.h"
+
+#include <stb_image_write.h>
+
+namespace luvora::platform {
+
+bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        return false;
+    }
+    return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+}
+
+}  // namespace luvora::platform

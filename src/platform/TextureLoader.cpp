@@ -1,0 +1,51 @@
+// The texture asset loader: PNG/JPEG files through stb_image, pattern files through the
+// engine's generator.
+#include "engine/Assets.h"
+#include "engine/render/Texture.h"
+#include "engine/render/TexturePattern.h"
+
+#include <nlohmann/json.hpp>
+#include <stb_image.h>
+
+#include <filesystem>
+#include <fstream>
+#include <typeindex>
+
+namespace luvora::platform {
+
+namespace {
+
+std::shared_ptr<void> LoadTexture(const std::string& fullPath, std::string& error) {
+    if (std::filesystem::path(fullPath).extension() == ".json") {
+        std::ifstream file(fullPath);
+        const nlohmann::json description = nlohmann::json::parse(file, nullptr, false);
+        if (description.is_discarded()) {
+            error = "\"" + fullPath + "\" is not valid JSON";
+            return nullptr;
+        }
+        auto texture = GenerateTexture(description, error);
+        if (texture) texture->name = fullPath;
+        return texture;
+    }
+    int width = 0, height = 0, channels = 0;
+    stbi_uc* data = stbi_load(fullPath.c_str(), &width, &height, &channels, 4);
+    if (!data) {
+        const char* reason = stbi_failure_reason();
+        error = "cannot decode \"" + fullPath + "\": " + (reason ? reason : "unknown format");
+        return nullptr;
+    }
+    auto texture = std::make_shared<Texture>();
+    texture->name = fullPath;
+    texture->width = width;
+    texture->height = height;
+    texture->pixels.assign(data, data + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    stbi_image_free(data);
+    return texture;
+}
+
+[[maybe_unused]] const bool kTextureLoaderRegistered =
+    AssetLoaders::Register(std::type_index(typeid(Texture)), &LoadTexture);
+
+}  // namespace
+
+}  // namespace luvora::platform
