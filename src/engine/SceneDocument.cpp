@@ -125,7 +125,8 @@ private:
     };
 
     std::string Message(const std::string& where, const std::string& problem) const {
-        return file_ + ": " + where + ": " + problem;
+        // A list field's problem starts with the element index: "onClick" + "[1].target: ...".
+        return file_ + ": " + where + (problem.starts_with('[') ? "" : ": ") + problem;
     }
 
     std::nullptr_t Fail(const std::string& where, const std::string& problem) {
