@@ -1,0 +1,40 @@
+// Designer-facing names of UI enums, so documents say "filled" rather than 1.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+
+namespace luvora {
+
+/// One enum value and the name documents use for it.
+template <typename T>
+struct EnumName {
+    T value;
+    const char* name;
+};
+
+/// Reads a name from `names` into `out`; the error lists the accepted names.
+template <typename T>
+std::optional<std::string> ReadEnumName(const nlohmann::json& value, T& out,
+                                        std::initializer_list<EnumName<T>> names) {
+    if (value.is_string()) {
+        for (const auto& entry : names) {
+            if (value.get<std::string>() == entry.name) {
+                out = entry.value;
+                return std::nullopt;
+            }
+        }
+    }
+    std::string expected = "expected one of";
+    const char* separator = " ";
+    for (const auto& entry : names) {
+        expected += separator + std::string("\"") + entry.name + "\"";
+        separator = ", ";
+    }
+    return expected;
+}
+
+}  // namespace luvora

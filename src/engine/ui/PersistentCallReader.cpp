@@ -1,0 +1,162 @@
+// Reading a UI event's persistent calls from a scene document, with strict checking.
+#include "engine/ui/PersistentCallReader.h"
+
+#include <limits>
+#include <memory>
+
+namespace luvora {
+
+namespace {
+
+/// A call read from the document whose objects are not resolved yet.
+struct PendingCall {
+    std::string targetPath;
+    const ComponentType* type = nullptr;
+    PersistentCall call;
+    std::optional<std::string> objectArgumentPath;  // an object argument, found with the target
+};
+
+std::string Entry(std::size_t index) {
+    return "[" + std::to_string(index) + "]";
+}
+
+std::string OperationName(const ComponentType& type, const OperationInfo& operation) {
+    return type.name + "." + operation.name;
+}
+
+/// The fixed argument `value` for an operation taking `kind`, or an error text.
+std::optional<std::string> ReadArgument(const nlohmann::json& value, ArgumentKind kind,
+                                        PendingCall& pending) {
+    const std::string wanted = std::string("takes ") + ArgumentKindName(kind);
+    switch (kind) {
+        case ArgumentKind::None:
+            return "takes no argument";
+        case ArgumentKind::Bool:
+            if (!value.is_boolean()) return wanted;
+            pending.call.argument = value.get<bool>();
+            return std::nullopt;
+        case ArgumentKind::Int:
+            if (!value.is_number_integer() || value.get<std::int64_t>() < std::numeric_limits<int>::min() ||
+                value.get<std::int64_t>() > std::numeric_limits<int>::max()) {
+                return wanted;
+            }
+            pending.call.argument = value.get<int>();
+            return std::nullopt;
+        case ArgumentKind::Float:
+            if (!value.is_number()) return wanted;
+            pending.call.argument = value.get<float>();
+            return std::nullopt;
+        case ArgumentKind::String:
+            if (!value.is_string()) return wanted;
+            pending.call.argument = value.get<std::string>();
+            return std::nullopt;
+        case ArgumentKind::Object:
+            if (value.is_null()) {
+                pending.call.argument = static_cast<GameObject*>(nullptr);
+                return std::nullopt;
+            }
+            if (!value.is_string()) return wanted + " (an object path)";
+            pending.objectArgumentPath = value.get<std::string>();
+            return std::nullopt;
+    }
+    return wanted;
+}
+
+std::optional<std::string> ReadCall(const nlohmann::json& json, ArgumentKind passes, const std::string& entry,
+                                    PendingCall& pending) {
+    if (!json.is_object()) return entry + ": expected an object with target, component and operation";
+    for (const auto& [key, ignored] : json.items()) {
+        if (key != "target" && key != "component" && key != "operation" && key != "value" &&
+            key != "dynamic") {
+            return entry + "." + key + ": unknown field";
+        }
+    }
+    for (const char* key : {"target", "component", "operation"}) {
+        if (!json.contains(key) || !json[key].is_string()) {
+            return entry + "." + key +
+                   (std::string(key) == "target" ? ": expected an object path" : ": expected a name");
+        }
+    }
+    pending.targetPath = json["target"].get<std::string>();
+    const std::string typeName = json["component"].get<std::string>();
+    pending.type = ComponentRegistry::Get().FindByName(typeName);
+    if (!pending.type) return entry + ".component: unknown component type \"" + typeName + "\"";
+    const std::string operationName = json["operation"].get<std::string>();
+    const OperationInfo* operation = pending.type->FindOperation(operationName);
+    if (!operation) return entry + ".operation: " + typeName + " has no operation \"" + operationName + "\"";
+    pending.call.operation = operation;
+    const std::string name = OperationName(*pending.type, *operation);
+
+    bool dynamic = false;
+    if (json.contains("dynamic")) {
+        if (!json["dynamic"].is_boolean()) return entry + ".dynamic: expected true or false";
+        dynamic = json["dynamic"].get<bool>();
+    }
+    if (dynamic) {
+        if (json.contains("value")) return entry + ": give either \"value\" or \"dynamic\", not both";
+        if (passes == ArgumentKind::None) return entry + ".dynamic: this control passes no value";
+        if (operation->argument != passes) {
+            return entry + ".dynamic: the control passes " + ArgumentKindName(passes) + " but " + name +
+                   " takes " + ArgumentKindName(operation->argument);
+        }
+        pending.call.dynamic = true;
+        return std::nullopt;
+    }
+    if (json.contains("value")) {
+        if (auto problem = ReadArgument(json["value"], operation->argument, pending)) {
+            return entry + ".value: " + name + " " + *problem;
+        }
+        return std::nullopt;
+    }
+    if (operation->argument != ArgumentKind::None) {
+        return entry + ": " + name + " takes " + ArgumentKindName(operation->argument) +
+               ": give \"value\" or \"dynamic\"";
+    }
+    return std::nullopt;
+}
+
+Component* FindComponentOfType(const GameObject& object, const ComponentType& type) {
+    for (const auto& component : object.components()) {
+        if (std::type_index(typeid(*component)) == type.type) return component.get();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadPersistentCalls(const nlohmann::json& value, ArgumentKind passes,
+                                               std::function<void(std::vector<PersistentCall>)> assign,
+                                               LoadContext& context) {
+    if (!value.is_array()) return "expected an array of calls";
+    auto pending = std::make_shared<std::vector<PendingCall>>(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (auto problem = ReadCall(value[i], passes, Entry(i), (*pending)[i])) return problem;
+    }
+    // One resolver for the whole list: when a prefab instance rebinds an event, the later
+    // read resolves later and its list wins.
+    context.Defer([pending, assign = std::move(assign)](LoadContext& c) -> std::optional<std::string> {
+        std::vector<PersistentCall> calls;
+        calls.reserve(pending->size());
+        for (std::size_t i = 0; i < pending->size(); ++i) {
+            PendingCall& entry = (*pending)[i];
+            GameObject* object = c.FindObject(entry.targetPath);
+            if (!object) return Entry(i) + ".target: no object \"" + entry.targetPath + "\"";
+            Component* target = FindComponentOfType(*object, *entry.type);
+            if (!target)
+                return Entry(i) + ".component: object \"" + entry.targetPath + "\" has no " +
+                       entry.type->name;
+            entry.call.target = target;
+            if (entry.objectArgumentPath) {
+                GameObject* argument = c.FindObject(*entry.objectArgumentPath);
+                if (!argument) return Entry(i) + ".value: no object \"" + *entry.objectArgumentPath + "\"";
+                entry.call.argument = argument;
+            }
+            calls.push_back(entry.call);
+        }
+        assign(std::move(calls));
+        return std::nullopt;
+    });
+    return std::nullopt;
+}
+
+}  // namespace luvora
