@@ -28,7 +28,7 @@ public:
     ImageType imageType = ImageType::Simple;         ///< default "simple"
     FillMethod fillMethod = FillMethod::Horizontal;  ///< for "filled"; default "horizontal"
 
-    /// The drawn fraction of a filled image, 0..1.
+    /// Designer field "fillAmount": the drawn fraction of a filled image, 0..1, default 1.
     float fillAmount() const;
     /// Clamped into 0..1.
     void SetFillAmount(float value);

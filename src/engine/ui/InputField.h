@@ -21,11 +21,13 @@ public:
     UiEvent<std::string> onValueChanged;  ///< the whole new text, after every change
     UiEvent<std::string> onEndEdit;       ///< the text, when editing ends (submit or focus lost)
 
+    /// Designer field "text", UTF-8, default empty.
     const std::string& text() const { return text_; }
     /// Replaces the text (cut to characterLimit); raises onValueChanged when it differs.
     void SetText(std::string value);
     void SetTextWithoutNotify(std::string value);
-    /// At most this many characters; 0 for no limit. Lowering it cuts the text.
+    /// Designer field "characterLimit": at most this many characters; 0 (default) for no limit. Lowering it
+    /// cuts the text.
     int characterLimit() const { return characterLimit_; }
     void SetCharacterLimit(int limit);
 

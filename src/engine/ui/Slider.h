@@ -28,6 +28,7 @@ public:
     SliderDirection direction = SliderDirection::LeftToRight;  ///< default "leftToRight"
     UiEvent<float> onValueChanged;                             ///< the new value
 
+    /// Designer field "value", default 0; with "minValue" 0, "maxValue" 1, "wholeNumbers" false.
     float value() const;
     /// Clamps (and rounds) `input`; raises onValueChanged when the stored value changes.
     void SetValue(float input);

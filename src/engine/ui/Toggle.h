@@ -14,6 +14,7 @@ public:
     Ref<Graphic> graphic;          ///< shown while on; may be none
     UiEvent<bool> onValueChanged;  ///< the new state
 
+    /// Designer field "isOn"; a new switch is on.
     bool isOn() const { return isOn_; }
     /// Sets the state; raises onValueChanged when it differs from the current one.
     void SetIsOn(bool value);
