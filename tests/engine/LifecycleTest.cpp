@@ -13,8 +13,8 @@ using testing::HeadlessGame;
 using testing::Recorder;
 
 TEST(Lifecycle, EveryAwakeRunsBeforeAnyStart) {
+    std::vector<std::string> log;  // outlives the game: its hooks write here until the end
     HeadlessGame game;
-    std::vector<std::string> log;
     game.LoadScene([&](Scene& scene) {
         scene.CreateObject("a")->AddComponent<Recorder>(&log);
         GameObject* b = scene.CreateObject("b");
@@ -29,8 +29,8 @@ TEST(Lifecycle, EveryAwakeRunsBeforeAnyStart) {
 }
 
 TEST(Lifecycle, InactiveObjectsWakeWhenFirstActivated) {
+    std::vector<std::string> log;  // outlives the game: its hooks write here until the end
     HeadlessGame game;
-    std::vector<std::string> log;
     GameObject* hidden = nullptr;
     game.LoadScene([&](Scene& scene) {
         hidden = scene.CreateObject("hidden");
@@ -49,8 +49,8 @@ TEST(Lifecycle, InactiveObjectsWakeWhenFirstActivated) {
 }
 
 TEST(Lifecycle, ComponentAddedAtRunTimeWakesAtOnceAndStartsBeforeItsNextUpdate) {
+    std::vector<std::string> log;  // outlives the game: its hooks write here until the end
     HeadlessGame game;
-    std::vector<std::string> log;
     game.LoadScene([&](Scene& scene) {
         auto* spawner = scene.CreateObject("spawner")->AddComponent<Recorder>();
         spawner->onUpdate = [&](Recorder& self) {
@@ -66,8 +66,8 @@ TEST(Lifecycle, ComponentAddedAtRunTimeWakesAtOnceAndStartsBeforeItsNextUpdate) 
 }
 
 TEST(Lifecycle, DestroyDuringUpdateFinishesTheFrameAndIsGoneTheNext) {
+    std::vector<std::string> log;  // outlives the game: its hooks write here until the end
     HeadlessGame game;
-    std::vector<std::string> log;
     Ref<GameObject> doomed;
     Ref<Recorder> child;
     game.LoadScene([&](Scene& scene) {
@@ -95,8 +95,8 @@ TEST(Lifecycle, DestroyDuringUpdateFinishesTheFrameAndIsGoneTheNext) {
 }
 
 TEST(Lifecycle, DestroyingAComponentLeavesItsObject) {
+    std::vector<std::string> log;  // outlives the game: its hooks write here until the end
     HeadlessGame game;
-    std::vector<std::string> log;
     GameObject* object = nullptr;
     Recorder* first = nullptr;
     game.LoadScene([&](Scene& scene) {
@@ -114,8 +114,8 @@ TEST(Lifecycle, DestroyingAComponentLeavesItsObject) {
 }
 
 TEST(Lifecycle, DisabledComponentSkipsUpdatesButKeepsItsObjectAlive) {
+    std::vector<std::string> log;  // outlives the game: its hooks write here until the end
     HeadlessGame game;
-    std::vector<std::string> log;
     Recorder* recorder = nullptr;
     game.LoadScene([&](Scene& scene) {
         recorder = scene.CreateObject("o")->AddComponent<Recorder>(&log);
@@ -129,8 +129,8 @@ TEST(Lifecycle, DisabledComponentSkipsUpdatesButKeepsItsObjectAlive) {
 }
 
 TEST(Lifecycle, ReparentingUnderAnInactiveParentDisables) {
+    std::vector<std::string> log;  // outlives the game: its hooks write here until the end
     HeadlessGame game;
-    std::vector<std::string> log;
     GameObject* parent = nullptr;
     GameObject* mover = nullptr;
     game.LoadScene([&](Scene& scene) {
