@@ -15,11 +15,17 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace luvora::platform {
 
 namespace {
+bool HasEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
 double SteadySeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -60,12 +66,22 @@ std::optional<PlatformError> DesktopPlatform::Start() {
     // Mouse clicks must not also arrive as touches, nor touches as clicks: each has one source.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const bool askedDriver = asked && *asked;
+    const bool display = HasEnvironment("DISPLAY") || HasEnvironment("WAYLAND_DISPLAY");
+    const std::string noDisplay = "luvora: no display to open a window on; run with --headless to play without one";
+    if (!display && !askedDriver) {
+        if (!options_.hidden) return PlatformError{noDisplay};
+        // Headless pictures need no display: draw offscreen (EGL) without probing for one.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        return PlatformError{fmt::format("luvora: no display to open a window on ({}); run with --headless to play "
-                                         "without one",
-                                         SDL_GetError())};
+        return PlatformError{fmt::format("{} ({})", noDisplay, SDL_GetError())};
     }
     sdlStarted_ = true;
+    // SDL falls back to drivers without a screen; a visible window there would be a lie.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!options_.hidden && !askedDriver && (driver == "offscreen" || driver == "dummy")) return PlatformError{noDisplay};
     // Optional devices: their absence is normal on a desktop.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_InitSubSystem(SDL_INIT_SENSOR);
