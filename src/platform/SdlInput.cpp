@@ -57,7 +57,9 @@ void SdlInput::Handle(const SDL_Event& event) {
             }
             break;
         case SDL_MOUSEMOTION:
-            if (event.motion.which == SDL_TOUCH_MOUSEID || mouseFinger_ < 0) break;
+            if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+            state_.SetMousePosition(MouseToPixels(event.motion.x, event.motion.y));
+            if (mouseFinger_ < 0) break;
             fingers.Move(mouseFinger_, MouseToPixels(event.motion.x, event.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:

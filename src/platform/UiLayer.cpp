@@ -1,11 +1,23 @@
 // Font atlas, ImGui draw-list rendering with our own GL program, pointer routing to the UI.
 #include "platform/UiLayer.h"
 
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "engine/render/Material.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiLayout.h"
+#include "engine/ui/Utf8.h"
 
 #include <imgui.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 
@@ -30,6 +42,32 @@ uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() { fragColor = vColor * texture(uTexture, vUv); })";
 
+ImU32 ToColor(glm::vec4 c) {
+    c = glm::clamp(c, glm::vec4(0.0f), glm::vec4(1.0f));
+    return IM_COL32(static_cast<int>(c.r * 255.0f + 0.5f), static_cast<int>(c.g * 255.0f + 0.5f),
+                    static_cast<int>(c.b * 255.0f + 0.5f), static_cast<int>(c.a * 255.0f + 0.5f));
+}
+
+/// The tint of the control whose target graphic this is (on its object or its parent), or white.
+glm::vec4 TintOf(const Graphic& graphic) {
+    for (const Transform* t = &graphic.transform(); t; t = t->parent()) {
+        for (Selectable* control : t->gameObject().GetComponents<Selectable>()) {
+            if (control->targetGraphic.Get() == &graphic) return control->currentTint();
+        }
+        if (t != &graphic.transform()) break;  // the object itself and its parent only
+    }
+    return glm::vec4(1.0f);
+}
+
+/// Top-left corner of a text block of `extent` placed in `rect` by `alignment`.
+ImVec2 Align(const UiRect& rect, ImVec2 extent, TextAnchor alignment) {
+    const int column = static_cast<int>(alignment) % 3;
+    const int row = static_cast<int>(alignment) / 3;
+    const float x = rect.position.x + (rect.size.x - extent.x) * 0.5f * static_cast<float>(column);
+    const float y = rect.position.y + (rect.size.y - extent.y) * 0.5f * static_cast<float>(row);
+    return ImVec2(std::floor(x), std::floor(y));
+}
+
 }  // namespace
 
 UiLayer::~UiLayer() {
@@ -38,6 +76,7 @@ UiLayer::~UiLayer() {
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (ibo_) glDeleteBuffers(1, &ibo_);
     if (context_) ImGui::DestroyContext(context_);
+    textures_.reset();
 }
 
 std::optional<std::string> UiLayer::Init(const std::string& fontPath) {
@@ -84,12 +123,98 @@ std::optional<std::string> UiLayer::Init(const std::string& fontPath) {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
     glBindVertexArray(0);
+    textures_.emplace();
     return std::nullopt;
 }
 
-void UiLayer::RoutePointers(InputState& input, glm::vec2 screen) {
-    (void)input;
-    (void)screen;
+void UiLayer::RoutePointers(InputState& input, glm::vec2 screen) { router_.Route(input, screen); }
+
+GLuint UiLayer::SpriteTexture(const std::string& path) {
+    auto& texture = sprites_[path];
+    if (!texture) texture = LoadTextureOrFallback(path, path);  // a missing picture warns once and shows magenta
+    return textures_->TextureFor(texture);
+}
+
+void UiLayer::DrawCanvases(glm::vec2 screen) {
+    if (!Engine::TryCurrent()) return;
+    std::vector<const Canvas*> canvases;
+    for (Canvas* canvas : FindObjectsOfType<Canvas>()) {
+        if (canvas->isActiveAndEnabled() && canvas->renderMode == CanvasRenderMode::ScreenSpace &&
+            UiLayout::RootCanvas(canvas->gameObject()) == canvas) {
+            canvases.push_back(canvas);
+        }
+    }
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    std::vector<WidgetPlacement> placements;
+    const double now = Time::unscaledTime();
+    for (const Canvas* canvas : canvases) {
+        const float scale = canvas->ScaleFactor(screen);
+        placements.clear();
+        UiLayout::LayoutCanvas(*canvas, screen, placements);
+        for (const WidgetPlacement& placement : placements) {
+            if (placement.alpha <= 0.0f) continue;
+            const UiRect& rect = placement.rect;
+            const ImVec2 lo(rect.position.x, rect.position.y);
+            const ImVec2 hi(rect.max().x, rect.max().y);
+            if (const Image* image = placement.object->GetComponent<Image>(); image && image->isActiveAndEnabled()) {
+                glm::vec4 color = image->color * TintOf(*image);
+                color.a *= placement.alpha;
+                ImVec2 fillHi = hi, fillLo = lo;
+                ImVec2 uvLo(0, 0), uvHi(1, 1);
+                if (image->imageType == ImageType::Filled) {
+                    const float amount = image->fillAmount();
+                    if (image->fillMethod == FillMethod::Horizontal) {
+                        fillHi.x = lo.x + (hi.x - lo.x) * amount;
+                        uvHi.x = amount;
+                    } else {
+                        fillLo.y = hi.y - (hi.y - lo.y) * amount;
+                        uvLo.y = 1.0f - amount;
+                    }
+                }
+                if (image->sprite) {
+                    const auto id = static_cast<std::intptr_t>(SpriteTexture(image->sprite->path));
+                    list->AddImage(reinterpret_cast<ImTextureID>(id), fillLo, fillHi, uvLo, uvHi, ToColor(color));
+                } else {
+                    // Plain panels and buttons get soft corners, as on a phone.
+                    const float rounding = std::min(14.0f * scale, std::min(rect.size.x, rect.size.y) * 0.5f);
+                    list->AddRectFilled(fillLo, fillHi, ToColor(color), rounding);
+                }
+            }
+            if (const Text* text = placement.object->GetComponent<Text>(); text && text->isActiveAndEnabled() &&
+                                                                           !text->text.empty()) {
+                glm::vec4 color = text->color * TintOf(*text);
+                color.a *= placement.alpha;
+                const float pixels = std::max(1.0f, text->fontSize * scale);
+                const float wrap = std::max(1.0f, rect.size.x);
+                const ImVec2 extent = font_->CalcTextSizeA(pixels, 1e9f, wrap, text->text.c_str());
+                const ImVec2 at = Align(rect, extent, text->alignment);
+                list->PushClipRect(ImVec2(lo.x - 2, lo.y - 2), ImVec2(hi.x + 2, hi.y + 2), true);
+                list->AddText(font_, pixels, at, ToColor(color), text->text.c_str(), nullptr, wrap);
+                list->PopClipRect();
+            }
+            // The caret of a focused text field, after the typed characters, blinking twice a second.
+            if (const InputField* field = placement.object->GetComponent<InputField>();
+                field && field->isFocused() && field->textComponent && std::fmod(now, 1.0) < 0.6) {
+                const Text& label = *field->textComponent;
+                if (auto labelRect = UiLayout::ComputeScreenRect(label.gameObject(), screen)) {
+                    const float pixels = std::max(1.0f, label.fontSize * scale);
+                    const std::string& typed = field->text();
+                    const ImVec2 whole = font_->CalcTextSizeA(pixels, 1e9f, 0.0f, typed.c_str());
+                    const ImVec2 start = Align(*labelRect, ImVec2(whole.x, pixels), label.alignment);
+                    const std::string_view before =
+                        Utf8::Prefix(typed, static_cast<std::size_t>(std::max(0, field->caretPosition())));
+                    const float x = start.x + font_->CalcTextSizeA(pixels, 1e9f, 0.0f, before.data(),
+                                                                   before.data() + before.size()).x;
+                    glm::vec4 color = label.color;
+                    color.a *= placement.alpha;
+                    list->AddRectFilled(ImVec2(x, start.y), ImVec2(x + std::max(2.0f, pixels * 0.06f), start.y + pixels),
+                                        ToColor(color));
+                }
+            }
+        }
+    }
 }
 
 void UiLayer::Draw(glm::ivec2 size, bool tiltHelp) {
@@ -98,9 +223,10 @@ void UiLayer::Draw(glm::ivec2 size, bool tiltHelp) {
     io.DisplaySize = ImVec2(static_cast<float>(size.x), static_cast<float>(size.y));
     io.DeltaTime = 1.0f / 60.0f;
     ImGui::NewFrame();
+    DrawCanvases(glm::vec2(size));
     ImDrawList* list = ImGui::GetForegroundDrawList();
 
-    if (tiltHelp && helpVisible_) {
+    if (tiltHelp) {
         const float pixels = std::max(13.0f, static_cast<float>(size.y) * 0.022f);
         const char* help = "Tilt: arrow keys / WASD / gamepad stick    Back: Esc    Full screen: F11";
         const ImVec2 extent = font_->CalcTextSizeA(pixels, 1e9f, 0.0f, help);

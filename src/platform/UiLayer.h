@@ -2,11 +2,16 @@
 #pragma once
 
 #include "engine/input/InputState.h"
+#include "engine/render/Texture.h"
 #include "platform/GlProgram.h"
+#include "platform/GlResources.h"
+#include "platform/UiPointerRouter.h"
 
 #include <epoxy/gl.h>
 #include <glm/glm.hpp>
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -37,6 +42,8 @@ public:
     bool usingBuiltInFont() const { return builtInFont_; }
 
 private:
+    void DrawCanvases(glm::vec2 screen);
+    GLuint SpriteTexture(const std::string& path);
     void RenderDrawData(const ImDrawData& data, glm::ivec2 size);
 
     ImGuiContext* context_ = nullptr;
@@ -44,8 +51,9 @@ private:
     bool builtInFont_ = false;
     GlProgram program_;
     GLuint fontTexture_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
-    bool helpVisible_ = true;
-    double helpShownSeconds_ = 0.0;
+    UiPointerRouter router_;
+    std::optional<GlResources> textures_;
+    std::map<std::string, std::shared_ptr<Texture>> sprites_;
 };
 
 }  // namespace luvora::platform

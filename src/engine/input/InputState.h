@@ -26,6 +26,11 @@ public:
     /// The tilt readings: gravity and acceleration in device axes, units of g.
     void SetGravity(glm::vec3 gravity) { gravity_ = gravity; }
     void SetAcceleration(glm::vec3 acceleration) { acceleration_ = acceleration; }
+    /// Where the mouse is (pixels, y up), for hover; a touch screen without a mouse has none.
+    void SetMousePosition(glm::vec2 position) {
+        mousePosition_ = position;
+        mousePresent_ = true;
+    }
     /// Whether a real gyroscope feeds the readings (false: the virtual device does).
     void SetGyroscopeIsReal(bool real) { gyroscopeIsReal_ = real; }
 
@@ -51,6 +56,8 @@ public:
     glm::vec3 gravity() const { return gravity_; }
     glm::vec3 acceleration() const { return acceleration_; }
     bool gyroscopeIsReal() const { return gyroscopeIsReal_; }
+    glm::vec2 mousePosition() const { return mousePosition_; }
+    bool mousePresent() const { return mousePresent_; }
     /// Switched on by the game before reading the gyroscope; off until then.
     bool gyroEnabled = false;
 
@@ -71,6 +78,8 @@ private:
     glm::vec3 gravity_{0.0f, 0.0f, -1.0f};
     glm::vec3 acceleration_{0.0f, 0.0f, -1.0f};
     bool gyroscopeIsReal_ = false;
+    glm::vec2 mousePosition_{0.0f};
+    bool mousePresent_ = false;
 };
 
 }  // namespace luvora
