@@ -76,7 +76,7 @@ void RenderFrame::Collect(int width, int height) {
 
     for (MeshRenderer* renderer : FindObjectsOfType<MeshRenderer>()) {
         if (!renderer->isActiveAndEnabled() || !renderer->mesh || renderer->mesh->indices.empty()) continue;
-        DrawItem item{renderer->mesh.get(), renderer->material.get(), renderer->transform().localToWorldMatrix(),
+        DrawItem item{renderer->mesh, renderer->material, renderer->transform().localToWorldMatrix(),
                       renderer->castShadows, renderer->receiveShadows};
         const bool blended = item.material && item.material->color.a < 0.999f;
         (blended ? transparent : opaque).push_back(item);

@@ -7,14 +7,15 @@
 
 #include <glm/glm.hpp>
 
+#include <memory>
 #include <vector>
 
 namespace luvora {
 
-/// One mesh to draw, with its world matrix. Pointers stay valid until the frame's end.
+/// One mesh to draw, with its world matrix.
 struct DrawItem {
-    const Mesh* mesh = nullptr;
-    const Material* material = nullptr;  ///< nullptr: plain white
+    std::shared_ptr<const Mesh> mesh;
+    std::shared_ptr<Material> material;  ///< nullptr: plain white
     glm::mat4 model{1.0f};
     bool castShadows = true;
     bool receiveShadows = true;
