@@ -65,6 +65,8 @@ Engine::~Engine() {
     }
     routines_.Sweep();
     scenes_.reset();
+    // Extensions may still remove themselves from the systems list.
+    while (!extensions_.empty()) extensions_.pop_back();
     if (fileLog_) Log::RemoveSink(fileLog_);
     g_current = previous_;
 }
@@ -78,6 +80,13 @@ Engine* Engine::TryCurrent() { return g_current; }
 
 void Engine::AddSystem(EngineSystem& system) { systems_.push_back(&system); }
 void Engine::RemoveSystem(EngineSystem& system) { std::erase(systems_, &system); }
+
+std::shared_ptr<void>& Engine::Extension(std::type_index type) {
+    for (auto& [key, value] : extensions_) {
+        if (key == type) return value;
+    }
+    return extensions_.emplace_back(type, nullptr).second;
+}
 
 void Engine::RunFrame(double realSeconds) {
     routines_.currentFrame = clock_.frameCount();

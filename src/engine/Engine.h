@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 namespace luvora {
@@ -67,6 +69,10 @@ public:
     void AddSystem(EngineSystem& system);
     void RemoveSystem(EngineSystem& system);
 
+    /// A per-engine service of a layer above the engine (the physics world), by its type;
+    /// empty until that layer makes it. Destroyed after the scenes, while the engine still runs.
+    std::shared_ptr<void>& Extension(std::type_index type);
+
 private:
     std::string projectRoot_;
     Clock clock_;
@@ -80,6 +86,7 @@ private:
     std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<SceneManager> scenes_;
     std::vector<EngineSystem*> systems_;
+    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> extensions_;
     std::shared_ptr<LogSink> fileLog_;
     Engine* previous_ = nullptr;
 };
