@@ -1,0 +1,83 @@
+// A sound asset and its OpenAL buffer.
+#include "audio/AudioClip.h"
+
+#include "audio/AudioDevice.h"
+#include "audio/OggDecoder.h"
+#include "audio/WavCodec.h"
+#include "engine/Assets.h"
+
+#include <AL/al.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <typeindex>
+#include <vector>
+
+namespace luvora {
+
+namespace {
+
+[[maybe_unused]] const bool kClipLoader = AssetLoaders::Register(
+    std::type_index(typeid(AudioClip)), [](const std::string& fullPath, std::string& error) -> std::shared_ptr<void> {
+        return AudioClip::LoadFile(fullPath, error);
+    });
+
+}  // namespace
+
+AudioClip::AudioClip(std::string clipName, PcmData pcm) : name_(std::move(clipName)), pcm_(std::move(pcm)) {}
+
+AudioClip::~AudioClip() {
+    // A buffer of a closed context went with it.
+    if (buffer_ && bufferGeneration_ == AudioDevice::Generation()) alDeleteBuffers(1, &buffer_);
+}
+
+std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& fullPath, std::string& error) {
+    std::ifstream file(fullPath, std::ios::binary);
+    if (!file) {
+        error = "cannot read sound file";
+        return nullptr;
+    }
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string extension = std::filesystem::path(fullPath).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::optional<PcmData> pcm;
+    if (extension == ".wav") {
+        pcm = DecodeWav(bytes, error);
+    } else if (extension == ".ogg") {
+        pcm = DecodeOgg(bytes, error);
+    } else {
+        error = "sound files are .wav or .ogg";
+        return nullptr;
+    }
+    if (!pcm) return nullptr;
+    if (pcm->channels > 2) {
+        error = "sounds are mono or stereo";
+        return nullptr;
+    }
+    return std::make_shared<AudioClip>(std::filesystem::path(fullPath).stem().string(), std::move(*pcm));
+}
+
+unsigned AudioClip::Buffer() {
+    if (!AudioDevice::IsOpen()) return 0;
+    if (buffer_ && bufferGeneration_ == AudioDevice::Generation()) return buffer_;
+    std::vector<std::int16_t> samples(pcm_.samples.size());
+    std::transform(pcm_.samples.begin(), pcm_.samples.end(), samples.begin(), [](float s) {
+        return static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+    });
+    ALuint buffer = 0;
+    alGetError();
+    alGenBuffers(1, &buffer);
+    if (alGetError() != AL_NO_ERROR) return 0;
+    alBufferData(buffer, pcm_.channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16, samples.data(),
+                 static_cast<ALsizei>(samples.size() * sizeof(std::int16_t)), pcm_.sampleRate);
+    buffer_ = buffer;
+    bufferGeneration_ = AudioDevice::Generation();
+    return buffer_;
+}
+
+}  // namespace luvora
