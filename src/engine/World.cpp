@@ -23,11 +23,13 @@ void World::BringToLife(GameObject& root) {
 void World::BringSceneToLife(Scene& scene) {
     scene.live_ = true;
     for (const auto& root : scene.roots_) MarkLive(*root);
-    // Index loop: Awake may create more roots; they wake through OnObjectActivated themselves.
-    const std::size_t count = scene.roots_.size();
-    for (std::size_t i = 0; i < count && i < scene.roots_.size(); ++i) {
-        GameObject& root = *scene.roots_[i];
-        if (root.activeSelf()) WakeTree(root);
+    // A snapshot: Awake may create more roots (they wake through OnObjectActivated themselves)
+    // or move its root to the survivors (DontDestroyOnLoad), which shifts the roots after it.
+    std::vector<GameObject*> roots;
+    roots.reserve(scene.roots_.size());
+    for (const auto& root : scene.roots_) roots.push_back(root.get());
+    for (GameObject* root : roots) {
+        if (root->activeSelf()) WakeTree(*root);
     }
 }
 
