@@ -1,0 +1,92 @@
+// The player's profile: every remembered value, its save file and its cloud mirror.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "game/online/Backend.h"
+#include "game/profile/DotNetIntList.h"
+#include "game/profile/PlayerData.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace luvora {
+
+/// The profile store. The first one created registers as `instance`, survives scene changes and
+/// loads PlayerInfo.dat from the data folder; later ones destroy their object on creation. Other
+/// components read and write the fields directly and call Save() after a change that must last.
+/// The defaults are the profile of a player without a save file.
+class SaveManager : public Component {
+public:
+    /// The live profile store, or none before the first one is created.
+    static inline Ref<SaveManager> instance;
+
+    std::int32_t CurrentCoin = 1000;                    ///< coin balance
+    std::int32_t EndlessLevel_ShapeSelectedIndex = 0;   ///< endless mode: chosen maze shape
+    std::int32_t EndlessLevel_BallsSelectedNumber = 1;  ///< endless mode: chosen number of balls
+    float EndlessLevel_TimeSelected = 5.0f;             ///< endless mode: time limit in minutes
+    float MasterVolume = 1.0f;                          ///< slider level 0..1
+    float MusicVolume = 1.0f;                           ///< slider level 0..1
+    float SFXVolume = 1.0f;                             ///< slider level 0..1
+    /// One flag per ball skin, 1 = owned; may be absent (the shop then recreates it).
+    std::optional<std::vector<std::int32_t>> BallPurchased = std::vector<std::int32_t>{0};
+    std::int32_t CurrentSelectedBall = 0;  ///< index of the selected ball skin
+    /// One flag per maze skin, 1 = owned; may be absent.
+    std::optional<std::vector<std::int32_t>> MazePurchased = std::vector<std::int32_t>{0};
+    std::int32_t CurrentSelectedMaze = 0;  ///< index of the selected maze skin
+    /// One flag per background skin, 1 = owned; may be absent.
+    std::optional<std::vector<std::int32_t>> BackgroundPurchased = std::vector<std::int32_t>{0};
+    std::int32_t CurrentSelectedBackground = 0;  ///< index of the selected background
+    std::int32_t currentLevel = 2;               ///< build index of the highest unlocked level
+    DotNetIntList ExclusiveWinLevels;            ///< build indexes won exclusively, each once
+    bool IsGyro = false;                         ///< gyroscope control chosen
+    bool IsTouch = true;                         ///< touch control chosen
+    std::int32_t DeathCount = 0;                 ///< countdowns that ran out
+    std::int32_t exp = 0;                        ///< total experience points
+
+    /// Persistent data folder + "/PlayerInfo.dat".
+    std::string SavePath() const;
+
+    /// Writes the whole profile to the save file, crash-safely: a crash or a failed write leaves
+    /// the previous file whole (a failure is logged, not retried). Then offers the counters to
+    /// the backend unless a cloud load is being applied. Does nothing once ResetData() has run.
+    void Save();
+    /// Replaces the in-memory profile by the save file's content; no file: nothing changes; a
+    /// damaged file: logged, nothing changes, and the file is kept aside as
+    /// PlayerInfo.dat.damaged. Then lets the experience manager take the loaded total.
+    void Load();
+    /// Deletes the save file, removes the cloud copy and quits after 2 s of game time. Saves
+    /// are refused from then on, so nothing brings the erased profile back before the quit.
+    void ResetData();
+    /// Waits 2 s of game time (stands still while paused), then quits the application.
+    Routine QuitTheApplication();
+
+    /// Sends "exp", "death" and "win" to the backend while the player is logged in.
+    void SaveDataToCloud();
+    /// While logged in: reads the cloud record and keeps, for experience and deaths, the larger
+    /// of the local and the cloud value (both only grow, so the larger one lost nothing); saves
+    /// locally without sending, lets the experience manager sync, then calls `onComplete` (also
+    /// when the read fails). Logged out: nothing happens and `onComplete` is not called.
+    void LoadDataFromCloud(std::function<void()> onComplete = {});
+    /// Removes "exp", "death" and "win" from the cloud record while logged in.
+    void ResetCloudData();
+
+    /// The profile as the save file's record.
+    PlayerData ToPlayerData() const;
+    /// Takes every value of a save file's record; an absent win list becomes an empty one.
+    void FromPlayerData(PlayerData data);
+
+    void Awake() override;
+
+private:
+    /// Applies a successful cloud read (see LoadDataFromCloud).
+    void ApplyCloudData(const std::optional<UserData>& data);
+
+    bool suppressCloudSave = false;  // true only inside the Save() of a cloud load
+    bool resetPending_ = false;      // ResetData() ran: the quit is coming, nothing is saved
+};
+
+}  // namespace luvora
