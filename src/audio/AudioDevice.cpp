@@ -6,6 +6,8 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <cstdlib>
+
 namespace luvora {
 
 namespace {
@@ -45,6 +47,7 @@ bool AudioDevice::Open() {
     // Full level within a source's minDistance, then falling as minDistance / distance.
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     ++s.generation;
+    std::atexit(&AudioDevice::Shutdown);  // OpenAL complains about a device left open at exit
     Log::Info("Audio: {}", alcGetString(s.device, ALC_DEVICE_SPECIFIER));
     return true;
 }

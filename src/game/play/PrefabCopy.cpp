@@ -1,0 +1,27 @@
+// Making live copies of prefab templates at run time.
+#include "game/play/PrefabCopy.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+
+namespace luvora {
+
+GameObject* InstantiatePrefab(const Prefab& prefab, GameObject* parent, Scene* scene, bool active) {
+    Engine& engine = Engine::Current();
+    std::string error;
+    std::unique_ptr<GameObject> copy = BuildPrefab(prefab, engine.assets(), engine.scenes().LiveScenes(), error);
+    if (!copy) {
+        Log::Error("{}: {}", prefab.path, error);
+        return nullptr;
+    }
+    copy->SetActive(active);  // not live yet: no hooks run
+    if (parent) return parent->AddChild(std::move(copy));
+    if (!scene) scene = &engine.scenes().GetActiveScene();
+    GameObject* root = scene->AdoptRoot(std::move(copy));
+    if (scene->isLive()) engine.world().BringToLife(*root);
+    return root;
+}
+
+}  // namespace luvora

@@ -1,0 +1,107 @@
+// One-shot sound effects from a pool of reusable sources.
+#include "game/play/SoundEffectsManager.h"
+
+#include "engine/Engine.h"
+#include "engine/Random.h"
+#include "engine/Transform.h"
+#include "engine/TypeRegistry.h"
+#include "game/play/PrefabCopy.h"
+
+#include <algorithm>
+
+namespace luvora {
+
+LUVORA_COMPONENT(SoundEffectsManager) {
+    type.Field("soundEffectTemplate", &SoundEffectsManager::soundEffectTemplate);
+    type.Field("poolSize", &SoundEffectsManager::poolSize);
+}
+
+void SoundEffectsManager::Awake() {
+    if (instance && instance.Get() != this) {
+        Destroy(&gameObject());
+        return;
+    }
+    instance = this;
+    for (std::int32_t i = 0; i < poolSize; ++i) {
+        if (AudioSource* source = MakeSource(false)) pool.emplace_back(source);
+    }
+}
+
+AudioSource* SoundEffectsManager::MakeSource(bool active) {
+    GameObject* object = nullptr;
+    if (soundEffectTemplate) {
+        object = InstantiatePrefab(*soundEffectTemplate, &gameObject(), nullptr, false);
+    }
+    if (!object) {
+        object = CreateGameObject("SoundEffect", &gameObject());
+        object->SetActive(false);
+    }
+    auto* source = object->GetComponent<AudioSource>();
+    if (!source) {
+        source = object->AddComponent<AudioSource>();
+        source->output = AudioMixerGroup::SoundEffects;
+    }
+    source->playOnStart = false;
+    source->loop = false;
+    if (active) object->SetActive(true);
+    return source;
+}
+
+AudioSource* SoundEffectsManager::GetPooledSource() {
+    while (!pool.empty()) {
+        Ref<AudioSource> oldest = pool.front();
+        pool.pop_front();
+        if (AudioSource* source = oldest.Get()) {  // one destroyed by hand is simply skipped
+            source->gameObject().SetActive(true);
+            return source;
+        }
+    }
+    return MakeSource(true);
+}
+
+void SoundEffectsManager::ReturnToPool(AudioSource* src) {
+    if (!src) return;
+    // Returned twice (by hand and by its timer) it must still be in the pool only once.
+    if (std::any_of(pool.begin(), pool.end(), [src](const Ref<AudioSource>& idle) { return idle.Get() == src; })) {
+        return;
+    }
+    plays_.erase(src);
+    src->Stop();
+    src->clip = nullptr;
+    src->gameObject().SetActive(false);
+    pool.emplace_back(src);
+}
+
+void SoundEffectsManager::PlaySoundEffectClip(std::shared_ptr<AudioClip> clip, Transform* spawnTransform, float volume,
+                                              float pitch) {
+    if (!clip || !spawnTransform) return;
+    AudioSource* source = GetPooledSource();
+    source->transform().SetPosition(spawnTransform->position());
+    source->volume = volume;
+    source->clip = clip;
+    source->pitch = pitch;
+    source->Play();
+    // The sound lasts its length divided by the pitch: a slowed sound is not cut short, a
+    // sped-up one frees its source as soon as it ends.
+    const std::uint64_t play = ++nextPlay_;
+    plays_[source] = play;
+    StartCoroutine(ReturnWhenDone(Ref<AudioSource>(source), play, clip->length() / source->EffectivePitch()));
+}
+
+void SoundEffectsManager::PlayRandomSoundEffectClip(const std::vector<std::shared_ptr<AudioClip>>& clips,
+                                                    Transform* spawnTransform, float volume) {
+    if (clips.empty() || !spawnTransform) return;
+    const int index = Random::Range(0, static_cast<int>(clips.size()));
+    PlaySoundEffectClip(clips[static_cast<std::size_t>(index)], spawnTransform, volume, 1.0f);
+}
+
+Routine SoundEffectsManager::ReturnWhenDone(Ref<AudioSource> source, std::uint64_t play, double seconds) {
+    co_await WaitForSeconds(seconds);
+    AudioSource* busy = source.Get();
+    if (!busy) co_return;  // destroyed meanwhile
+    const auto latest = plays_.find(busy);
+    if (latest == plays_.end() || latest->second != play) co_return;
+    ReturnToPool(busy);
+}
+
+}  // namespace luvora
