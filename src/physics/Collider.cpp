@@ -9,6 +9,8 @@
 
 namespace luvora {
 
+Collider::Collider() = default;  // here, where Bullet's types are complete
+
 Collider::~Collider() {
     // OnDisable normally took it out already; this covers a collider never disabled.
     if (inWorld_ && object_ && world_) {

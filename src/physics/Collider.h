@@ -32,6 +32,7 @@ public:
     float rollingFriction = 0.0f;        ///< resists rolling; 0.005 settles balls
     float spinningFriction = 0.0f;       ///< resists spinning about the contact normal
 
+    Collider();
     ~Collider() override;
 
     /// The rigid body this collider belongs to, or nullptr for static geometry and triggers.

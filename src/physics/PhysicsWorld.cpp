@@ -5,6 +5,7 @@
 #include "engine/Component.h"
 #include "physics/BulletMath.h"
 #include "physics/Collider.h"
+#include "physics/ReportingDynamicsWorld.h"
 #include "physics/Rigidbody.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -26,6 +27,9 @@ std::array<std::uint32_t, PhysicsWorld::kLayerCount>& LayerMasks() {
     }();
     return masks;
 }
+
+// Steps within which a speculative hit and the contact that follows it are one collision.
+constexpr std::uint64_t kPredictedWindow = 5;
 
 bool IsDynamic(const btCollisionObject* object) { return !object->isStaticOrKinematicObject(); }
 
@@ -107,8 +111,14 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
     dispatcher_ = std::make_unique<btCollisionDispatcher>(configuration_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       configuration_.get());
+    auto world = std::make_unique<ReportingDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                          configuration_.get());
+    world->beforeSolve = [this](const btAlignedObjectArray<btPersistentManifold*>& predicted) {
+        for (int i = 0; i < predicted.size(); ++i) OnPredictedContact(predicted[i]);
+    };
+    // Bullet 3.24's speculative restitution crashes in integrateTransforms (a sweep without a
+    // hit object), so a fast ball's speculative stop stays inelastic.
+    world_ = std::move(world);
     world_->setGravity(btVector3(0, kGravity, 0));
     world_->getSolverInfo().m_numIterations = kSolverIterations;
     world_->getDispatchInfo().m_allowedCcdPenetration = kAllowedCcdPenetration;
@@ -122,7 +132,11 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
 
 PhysicsWorld::~PhysicsWorld() {
     engine_.RemoveSystem(*this);
-    // Components outlive the world only when the engine goes down around them.
+    // Components outlive the world only when the engine goes down around them: Bullet's
+    // objects leave first (the world's destructor touches the ones still in it).
+    for (int i = world_->getNumCollisionObjects() - 1; i >= 0; --i) {
+        world_->removeCollisionObject(world_->getCollisionObjectArray()[i]);
+    }
     for (Rigidbody* body : std::vector<Rigidbody*>(bodies_)) body->DetachFromWorld();
     for (Collider* collider : std::vector<Collider*>(standalone_)) collider->DetachFromWorld();
     std::erase(LiveWorlds(), this);
@@ -188,6 +202,9 @@ void PhysicsWorld::RemoveObject(btCollisionObject& object, bool rigid) {
         }
         it = pairContacts_.erase(it);
     }
+    std::erase_if(predictedHits_, [&object](const auto& hit) {
+        return hit.first.a == &object || hit.first.b == &object;
+    });
     for (Event& event : pending_) {
         if (event.pair.a == &object || event.pair.b == &object) event.cancelled = true;
     }
@@ -210,10 +227,31 @@ void PhysicsWorld::RemoveObject(btCollisionObject& object, bool rigid) {
     }
 }
 
+void PhysicsWorld::OnPredictedContact(btPersistentManifold* manifold) {
+    if (manifold->getNumContacts() == 0) return;
+    const PairKey key = KeyOf(manifold->getBody0(), manifold->getBody1());
+    if (pairContacts_.count(key)) return;  // already touching
+    auto [it, fresh] = predictedHits_.try_emplace(key, steps_);
+    const bool recent = !fresh && it->second + kPredictedWindow >= steps_;
+    it->second = steps_;
+    if (recent) return;  // the same approach, seen again
+    QueueEnter(manifold, key);
+}
+
 void PhysicsWorld::OnManifoldStarted(btPersistentManifold* manifold) {
     if (!startedManifolds_.insert(manifold).second) return;
     const PairKey key = KeyOf(manifold->getBody0(), manifold->getBody1());
     if (++pairContacts_[key] != 1) return;
+    // A hit already reported from its speculative contact, now resting against the wall.
+    if (auto predicted = predictedHits_.find(key); predicted != predictedHits_.end()) {
+        const bool recent = predicted->second + kPredictedWindow >= steps_;
+        predictedHits_.erase(predicted);
+        if (recent) return;
+    }
+    QueueEnter(manifold, key);
+}
+
+void PhysicsWorld::QueueEnter(btPersistentManifold* manifold, const PairKey& key) {
     Collider* a = Collider::FromBullet(key.a);
     Collider* b = Collider::FromBullet(key.b);
     if (!a || !b) return;
@@ -265,6 +303,9 @@ void PhysicsWorld::FixedStep(double seconds) {
     world_->stepSimulation(static_cast<btScalar>(seconds), 0);
     stepping_ = false;
     ++steps_;
+    if (!predictedHits_.empty() && steps_ % 64 == 0) {
+        std::erase_if(predictedHits_, [this](const auto& hit) { return hit.second + kPredictedWindow < steps_; });
+    }
 
     for (std::size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->PostStep();
 

@@ -77,6 +77,8 @@ public:
     // Called from Bullet's contact callbacks.
     void OnManifoldStarted(btPersistentManifold* manifold);
     void OnManifoldEnded(btPersistentManifold* manifold);
+    /// A speculative contact of this step (before the solver): a hit unless already touching.
+    void OnPredictedContact(btPersistentManifold* manifold);
 
 private:
     enum class EventKind { CollisionEnter, TriggerEnter, TriggerExit };
@@ -99,6 +101,7 @@ private:
 
     static PairKey KeyOf(const btCollisionObject* a, const btCollisionObject* b);
     void Deliver(const Event& event);
+    void QueueEnter(btPersistentManifold* manifold, const PairKey& key);
 
     Engine& engine_;
     std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
@@ -111,6 +114,7 @@ private:
     std::vector<Collider*> standalone_;
     std::unordered_set<const btPersistentManifold*> startedManifolds_;
     std::unordered_map<PairKey, int, PairHash> pairContacts_;  // manifolds with points, per pair
+    std::unordered_map<PairKey, std::uint64_t, PairHash> predictedHits_;  // pair -> step seen
     std::vector<Event> pending_;
     std::vector<Event> delivering_;
     std::uint64_t steps_ = 0;

@@ -19,6 +19,7 @@ constexpr float kCcdSweptFraction = 0.9f;   // swept sphere radius, of the shape
 constexpr float kShapelessRadius = 0.01f;   // m; a body without colliders touches nothing
 }  // namespace
 
+Rigidbody::Rigidbody() = default;  // here, where Bullet's types are complete
 Rigidbody::~Rigidbody() { Teardown(); }
 
 void Rigidbody::OnEnable() {

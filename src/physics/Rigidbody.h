@@ -49,6 +49,7 @@ public:
                                         ///< sleeping body ignores the forces that steer it)
     CollisionDetectionMode collisionDetectionMode = CollisionDetectionMode::Continuous;
 
+    Rigidbody();
     ~Rigidbody() override;
 
     /// m/s; set at once (a sleeping body wakes).

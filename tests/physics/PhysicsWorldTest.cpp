@@ -1,0 +1,202 @@
+// Bodies under gravity, contact and trigger reports, leaving triggers, layers, field changes.
+#include "physics/PhysicsTestScene.h"
+#include "physics/PhysicsWorld.h"
+#include "support/HeadlessGame.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace luvora {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::UnorderedElementsAre;
+using testing::HeadlessGame;
+
+/// Writes every report it gets as "object.Hook(other)".
+class ContactSpy : public Component {
+public:
+    explicit ContactSpy(std::vector<std::string>* log) : log_(log) {}
+    std::vector<Collision> collisions;
+    void OnCollisionEnter(const Collision& c) override {
+        collisions.push_back(c);
+        log_->push_back(gameObject().name + ".Enter(" + c.gameObject->name + ")");
+    }
+    void OnTriggerEnter(Collider& other) override {
+        log_->push_back(gameObject().name + ".TriggerEnter(" + other.gameObject().name + ")");
+    }
+    void OnTriggerExit(Collider& other) override {
+        log_->push_back(gameObject().name + ".TriggerExit(" + other.gameObject().name + ")");
+    }
+
+private:
+    std::vector<std::string>* log_;
+};
+
+GameObject* AddFloor(Scene& scene) {
+    GameObject* floor = scene.CreateObject("floor");
+    floor->layer = 7;
+    floor->tag = "Maze";
+    floor->transform().SetPosition({0, -0.5f, 0});
+    floor->AddComponent<BoxCollider>()->size = {10, 1, 10};
+    return floor;
+}
+
+GameObject* AddBall(Scene& scene, const char* name, glm::vec3 at) {
+    GameObject* ball = scene.CreateObject(name);
+    ball->layer = 6;
+    ball->tag = "Ball";
+    ball->transform().SetPosition(at);
+    ball->AddComponent<SphereCollider>()->radius = 0.12f;
+    ball->AddComponent<Rigidbody>();
+    return ball;
+}
+
+GameObject* AddTrigger(Scene& scene, const char* name, glm::vec3 at, glm::vec3 size) {
+    GameObject* zone = scene.CreateObject(name);
+    zone->transform().SetPosition(at);
+    auto* box = zone->AddComponent<BoxCollider>();
+    box->size = size;
+    box->isTrigger = true;
+    return zone;
+}
+
+TEST(PhysicsWorld, BallFallsAtStandardGravityAndItsLandingReportsLayerTagAndImpactSpeed) {
+    std::vector<std::string> log;
+    HeadlessGame game;
+    GameObject* ball = nullptr;
+    ContactSpy* spy = nullptr;
+    game.LoadScene([&](Scene& scene) {
+        AddFloor(scene)->AddComponent<ContactSpy>(&log);
+        ball = AddBall(scene, "ball", {0, 2.12f, 0});
+        spy = ball->AddComponent<ContactSpy>(&log);
+    });
+    game.RunFrames(10);  // 0.2 s of free fall: y = 2.12 - g t^2 / 2 within a step's error
+    EXPECT_NEAR(ball->transform().position().y, 2.12f - 0.5f * 9.81f * 0.04f, 0.05f);
+    EXPECT_NEAR(ball->GetComponent<Rigidbody>()->velocity().y, -9.81f * 0.2f, 1e-3f);
+    game.RunFrames(100);
+    EXPECT_NEAR(ball->transform().position().y, 0.12f, 0.01f);
+    // The landing is reported to both sides (a small rebound may add a later, slower pair).
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_THAT(std::vector<std::string>(log.begin(), log.begin() + 2),
+                UnorderedElementsAre("floor.Enter(ball)", "ball.Enter(floor)"));
+    const Collision& hit = spy->collisions.front();
+    EXPECT_EQ(hit.gameObject->layer, 7);
+    EXPECT_EQ(hit.gameObject->tag, "Maze");
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    // Falling 2 m: about 6.3 m/s at impact, the floor's speed minus the ball's points up.
+    EXPECT_NEAR(hit.relativeVelocity.y, std::sqrt(2 * 9.81f * 2.0f), 0.5f);  // seen a step ahead
+    EXPECT_GT(hit.normal.y, 0.9f);
+}
+
+TEST(PhysicsWorld, TriggerReportsEnterAndExitToBothSidesOncePerPass) {
+    std::vector<std::string> log;
+    HeadlessGame game;
+    GameObject* ball = nullptr;
+    game.LoadScene([&](Scene& scene) {
+        ball = AddBall(scene, "ball", {-2, 0.5f, 0});
+        ball->GetComponent<Rigidbody>()->useGravity = false;
+        ball->GetComponent<Rigidbody>()->SetVelocity({2, 0, 0});
+        ball->AddComponent<ContactSpy>(&log);
+        AddTrigger(scene, "goal", {0, 0.5f, 0}, {1, 1, 1})->AddComponent<ContactSpy>(&log);
+    });
+    game.RunFrames(100);  // 4 m at 2 m/s: in at x = -0.62, out at x = 0.62
+    EXPECT_THAT(log, ElementsAre("ball.TriggerEnter(goal)", "goal.TriggerEnter(ball)",
+                                 "ball.TriggerExit(goal)", "goal.TriggerExit(ball)"));
+    EXPECT_NEAR(ball->transform().position().x, 2.0f, 1e-3f);  // a trigger pushes nothing
+}
+
+TEST(PhysicsWorld, BodyDeactivatedOrDestroyedInsideTriggerLeavesIt) {
+    std::vector<std::string> log;
+    HeadlessGame game;
+    GameObject *first = nullptr, *second = nullptr;
+    game.LoadScene([&](Scene& scene) {
+        AddFloor(scene);
+        first = AddBall(scene, "first", {0, 0.12f, 0});
+        second = AddBall(scene, "second", {0.5f, 0.12f, 0});
+        AddTrigger(scene, "goal", {0, 0.25f, 0}, {2, 0.5f, 2})->AddComponent<ContactSpy>(&log);
+    });
+    game.RunFrames(3);
+    EXPECT_THAT(log, UnorderedElementsAre("goal.TriggerEnter(first)", "goal.TriggerEnter(second)"));
+    log.clear();
+    first->SetActive(false);
+    EXPECT_THAT(log, ElementsAre("goal.TriggerExit(first)"));
+    Destroy(second);
+    game.RunFrames(1);
+    EXPECT_THAT(log, ElementsAre("goal.TriggerExit(first)", "goal.TriggerExit(second)"));
+    log.clear();
+    first->SetActive(true);
+    game.RunFrames(2);
+    EXPECT_THAT(log, ElementsAre("goal.TriggerEnter(first)"));
+}
+
+TEST(PhysicsWorld, IgnoredLayersPassThroughEachOther) {
+    HeadlessGame game;
+    GameObject* ball = nullptr;
+    PhysicsWorld::IgnoreLayerCollision(6, 7);
+    game.LoadScene([&](Scene& scene) {
+        AddFloor(scene);
+        ball = AddBall(scene, "ball", {0, 0.5f, 0});
+    });
+    game.RunFrames(50);
+    PhysicsWorld::IgnoreLayerCollision(6, 7, false);
+    EXPECT_LT(ball->transform().position().y, -1.0f);
+}
+
+TEST(PhysicsWorld, MassAndDampingChangesApplyAtTheNextStep) {
+    HeadlessGame game;
+    Rigidbody* body = nullptr;
+    game.LoadScene([&](Scene& scene) {
+        body = AddBall(scene, "ball", {0, 5, 0})->GetComponent<Rigidbody>();
+        body->useGravity = false;
+    });
+    game.RunFrames(1);
+    body->mass = 10;
+    body->AddForce({10, 0, 0});  // 10 N on 1 kg, but the new mass lands first: 1 m/s^2
+    game.RunFrames(1);
+    EXPECT_NEAR(body->velocity().x, 0.02f, 1e-5f);
+    body->AddForce({1, 0, 0}, ForceMode::Acceleration);
+    game.RunFrames(1);
+    EXPECT_NEAR(body->velocity().x, 0.04f, 1e-5f);
+    body->linearDamping = 0.5f;  // Bullet: v *= (1 - d)^dt each step
+    game.RunFrames(1);
+    EXPECT_NEAR(body->velocity().x, 0.04f * std::pow(0.5f, 0.02f), 1e-5f);
+}
+
+TEST(PhysicsWorld, KinematicBodyFollowsItsTransformAndPushesBalls) {
+    HeadlessGame game;
+    GameObject *paddle = nullptr, *ball = nullptr;
+    game.LoadScene([&](Scene& scene) {
+        AddFloor(scene);
+        paddle = scene.CreateObject("paddle");
+        paddle->transform().SetPosition({-1, 0.2f, 0});
+        paddle->AddComponent<BoxCollider>()->size = {0.2f, 0.4f, 1};
+        paddle->AddComponent<Rigidbody>()->isKinematic = true;
+        ball = AddBall(scene, "ball", {0, 0.12f, 0});
+    });
+    for (int i = 0; i < 50; ++i) {
+        paddle->transform().SetPosition({-1 + 0.04f * static_cast<float>(i), 0.2f, 0});  // 2 m/s
+        game.RunFrames(1);
+    }
+    EXPECT_NEAR(paddle->transform().position().x, 0.96f, 1e-5f);
+    EXPECT_GT(ball->transform().position().x, 1.0f);
+}
+
+TEST(PhysicsWorld, SleepingBodyStaysUntilAForceWakesIt) {
+    HeadlessGame game;
+    Rigidbody* body = nullptr;
+    game.LoadScene([&](Scene& scene) { body = AddBall(scene, "ball", {0, 1, 0})->GetComponent<Rigidbody>(); });
+    game.RunFrames(1);
+    body->Sleep();
+    game.RunFrames(10);
+    EXPECT_TRUE(body->IsSleeping());
+    EXPECT_FLOAT_EQ(body->position().y, body->gameObject().transform().position().y);
+    const float y = body->position().y;
+    body->AddForce({0, 0, 1});
+    game.RunFrames(1);
+    EXPECT_FALSE(body->IsSleeping());
+    EXPECT_LT(body->position().y, y);
+}
+
+}  // namespace
+}  // namespace luvora
