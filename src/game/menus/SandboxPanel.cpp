@@ -1,5 +1,5 @@
 // The Sandbox panel pop, on real time so it also plays while the game is paused.
-#include "platform/SandboxPanel.h"
+#include "game/menus/SandboxPanel.h"
 
 #include "engine/Engine.h"
 #include "engine/TypeRegistry.h"
