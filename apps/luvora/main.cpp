@@ -1,12 +1,16 @@
 // The game's entry point: options, the platform, the build list, the first scene, the frame loop.
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/input/InputScriptPlayer.h"
+#include "engine/input/InputScriptRecorder.h"
 #include "platform/DesktopPlatform.h"
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace {
@@ -14,14 +18,47 @@ namespace {
 struct Options {
     std::string dataDir;
     std::string scene;
-    int frames = -1;           // -1: headless 120, windowed until quit
-    double dt = 0.0;           // 0: headless 1/60, windowed real time
+    int frames = -1;  // -1: headless 120, windowed until quit
+    double dt = 0.0;  // 0: headless 1/60, windowed real time
     bool headless = false;
     std::string screenshot;
     std::string size = "1280x720";
     bool fullScreen = false;
     bool noVsync = false;
     int samples = 4;
+    std::string inputScript;   // replay these touches and tilts instead of the player's
+    std::string recordScript;  // write the input of this run as a script
+};
+
+constexpr double kScriptFrameSeconds = 1.0 / 60.0;
+
+/// Feeds a replayed script into the platform's input before the platform begins the frame;
+/// added to the engine before the platform so that its turn comes first.
+class ScriptFeed : public luvora::EngineSystem {
+public:
+    ScriptFeed(luvora::InputScript script, double seconds) : player_(std::move(script)), seconds_(seconds) {}
+    void PollInput() override {
+        if (state) player_.Feed(*state, seconds_);
+    }
+    luvora::InputState* state = nullptr;
+
+private:
+    luvora::InputScriptPlayer player_;
+    double seconds_;
+};
+
+/// Notes the input of each frame after the platform has begun it.
+class ScriptRecord : public luvora::EngineSystem {
+public:
+    ScriptRecord(luvora::InputState& state, double seconds)
+        : state_(state), recorder_(seconds), seconds_(seconds) {}
+    std::optional<std::string> Open(const std::string& path) { return recorder_.Open(path); }
+    void PollInput() override { recorder_.Observe(state_, seconds_); }
+
+private:
+    luvora::InputState& state_;
+    luvora::InputScriptRecorder recorder_;
+    double seconds_;
 };
 
 /// The build index named by `scene` (a number or a scene name), or -1.
@@ -60,8 +97,29 @@ int main(int argc, char** argv) {
     cli.add_option("--size", options.size, "window size in points, or picture size headless (WxH)");
     cli.add_flag("--fullscreen", options.fullScreen, "start in full screen (F11 or Alt+Enter toggles)");
     cli.add_flag("--no-vsync", options.noVsync, "do not wait for the display; the target frame rate paces");
-    cli.add_option("--msaa", options.samples, "samples per pixel for anti-aliasing (0 = off)")->check(CLI::Range(0, 16));
+    cli.add_option("--msaa", options.samples, "samples per pixel for anti-aliasing (0 = off)")
+        ->check(CLI::Range(0, 16));
+    cli.add_option("--input", options.inputScript,
+                   "play this input script (JSON lines) instead of the player's input");
+    cli.add_option("--record", options.recordScript, "write this run's touches and tilts as an input script");
     CLI11_PARSE(cli, argc, argv);
+
+    // Scripts run on a fixed frame clock: the same frames give the same play.
+    luvora::InputScript script;
+    if (!options.inputScript.empty()) {
+        if (auto error = luvora::InputScript::Load(options.inputScript, script)) {
+            std::fprintf(stderr, "luvora: %s\n", error->c_str());
+            return 1;
+        }
+    }
+    const bool scripted = !options.inputScript.empty() || !options.recordScript.empty();
+    if (scripted && options.dt <= 0.0)
+        options.dt = script.frameSeconds > 0.0 ? script.frameSeconds : kScriptFrameSeconds;
+    if (!options.inputScript.empty() && options.headless && options.frames <= 0) {
+        // Headless replays run the whole script and one more second for its consequences.
+        options.frames = static_cast<int>(std::ceil(script.duration() / options.dt)) +
+                         static_cast<int>(std::ceil(1.0 / options.dt));
+    }
 
     luvora::platform::PlatformOptions platformOptions;
     if (!ParseSize(options.size, platformOptions.size)) {
@@ -74,13 +132,38 @@ int main(int argc, char** argv) {
     platformOptions.fullScreen = options.fullScreen;
     platformOptions.vsync = !options.noVsync;
     platformOptions.samples = options.samples;
+    platformOptions.playerInput = options.inputScript.empty();
     const int frames = options.frames > 0 ? options.frames : (options.headless ? 120 : 0);
     const double dt = options.dt > 0.0 ? options.dt : (options.headless ? 1.0 / 60.0 : 0.0);
 
     luvora::EngineOptions engineOptions;
     engineOptions.dataPath = options.dataDir;
     luvora::Engine engine(engineOptions);
+    std::unique_ptr<ScriptFeed> feed;
+    if (!options.inputScript.empty()) {
+        feed = std::make_unique<ScriptFeed>(std::move(script), dt);
+        engine.AddSystem(*feed);
+    }
     luvora::platform::DesktopPlatform platform(engine, platformOptions);
+    if (feed) feed->state = &platform.input();
+    std::unique_ptr<ScriptRecord> record;
+    if (!options.recordScript.empty()) {
+        record = std::make_unique<ScriptRecord>(platform.input(), dt);
+        if (auto error = record->Open(options.recordScript)) {
+            std::fprintf(stderr, "luvora: %s\n", error->c_str());
+            return 1;
+        }
+        engine.AddSystem(*record);
+    }
+    struct Unplug {
+        luvora::Engine& engine;
+        ScriptFeed* feed;
+        ScriptRecord* record;
+        ~Unplug() {
+            if (feed) engine.RemoveSystem(*feed);
+            if (record) engine.RemoveSystem(*record);
+        }
+    } unplug{engine, feed.get(), record.get()};
     if (auto error = platform.Start()) {
         std::fprintf(stderr, "%s\n", error->message.c_str());
         return error->exitCode;

@@ -140,10 +140,14 @@ void DesktopPlatform::PollInput() {
                                                   event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)) {
                 UpdateScreen();
             }
-            sdlInput_->Handle(event);
+            if (options_.playerInput) sdlInput_->Handle(event);
         }
         UpdateScreen();
-        sdlInput_->BeginFrame(lastDelta_);
+        if (options_.playerInput) {
+            sdlInput_->BeginFrame(lastDelta_);
+        } else {
+            input_.BeginFrame(lastDelta_);
+        }
     } else {
         input_.BeginFrame(lastDelta_);
     }

@@ -29,6 +29,7 @@ struct PlatformOptions {
     bool fullScreen = false;
     bool vsync = true;
     int samples = 4;                 ///< multisampling of the frame; 0 turns it off
+    bool playerInput = true;         ///< false: mouse, keys, pads and tilt are ignored (a script feeds input)
 };
 
 /// A failure to start: one line for the player and the exit code to leave with.

@@ -1,0 +1,65 @@
+// Recorded input as a script: timed touches and tilts, one JSON object a line.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace luvora {
+
+/// What one line of a script does to the input.
+enum class InputEventKind {
+    Down,          ///< "down": a finger goes down at `position`
+    Move,          ///< "move": a finger that is down moves to `position`
+    Up,            ///< "up": a finger is lifted at `position`
+    Cancel,        ///< "cancel": the system takes every finger away
+    Gravity,       ///< "gravity": the gyroscope's gravity becomes `vector` (device axes, g)
+    Acceleration,  ///< "acceleration": the accelerometer reads `vector` (device axes, g)
+};
+
+const char* InputEventKindName(InputEventKind kind);
+
+/// One timed input event. `time` is seconds on the frame clock since the script started,
+/// unscaled, so that a paused game still receives the touch that resumes it.
+struct InputEvent {
+    double time = 0.0;
+    InputEventKind kind = InputEventKind::Down;
+    int finger = 0;            ///< touches only
+    glm::vec2 position{0.0f};  ///< down, move, up: pixels, y up
+    glm::vec3 vector{0.0f};    ///< gravity, acceleration
+
+    bool operator==(const InputEvent&) const = default;
+};
+
+/// A whole script. Lines look like
+///   {"kind":"clock","dt":0.016667}
+///   {"t":0.5,"kind":"down","finger":0,"pos":[640,360]}
+///   {"t":0.9,"kind":"gravity","vector":[0.2,0,-0.98]}
+/// Times never go backwards; blank lines are skipped; unknown fields are refused.
+struct InputScript {
+    static constexpr int kMaxFingers = 32;
+
+    double frameSeconds = 0.0;  ///< the fixed frame time it was recorded on; 0 = not stated
+    std::vector<InputEvent> events;
+
+    /// Reads a script; on a bad line the error reads "<fileName>:<line>: <what is wrong>".
+    static std::optional<std::string> Parse(std::string_view text, const std::string& fileName,
+                                            InputScript& out);
+    /// Reads the script file at `path`; the error names the file (and line) otherwise.
+    static std::optional<std::string> Load(const std::string& path, InputScript& out);
+
+    /// The script as text that Parse reads back to the same script.
+    std::string ToText() const;
+    /// Seconds of the last event (0 for an empty script).
+    double duration() const { return events.empty() ? 0.0 : events.back().time; }
+};
+
+/// One event as a script line, without the newline.
+std::string FormatInputEvent(const InputEvent& event);
+/// The clock line of a script recorded on frames of `frameSeconds`.
+std::string FormatInputClock(double frameSeconds);
+
+}  // namespace luvora
