@@ -206,6 +206,16 @@ TEST(SaveManager, TheDemoSceneWakesEveryKeptManagerAndWhatFollowsThem) {
     EXPECT_TRUE(AdDisplayManager::Instance);
     EXPECT_TRUE(GameManager::instance);
     EXPECT_EQ(game->activeScene().Find("Canvas/LoadingAdsPanel")->activeSelf(), false);  // hidden on wake
+
+    // Entering it again: the kept managers' copies go, the scene's own game manager stays.
+    SaveManager* profile = SaveManager::instance.Get();
+    ASSERT_EQ(game->LoadDocument("content/scenes/Demo.json"), std::nullopt);
+    game->RunFrames(1);
+    EXPECT_EQ(SaveManager::instance.Get(), profile);
+    ASSERT_TRUE(GameManager::instance);
+    EXPECT_EQ(GameManager::instance->gameObject().scene(), &game->activeScene());
+    EXPECT_EQ(FindObjectsOfType<SaveManager>().size(), 1u);
+    EXPECT_EQ(FindObjectsOfType<AdDisplayManager>().size(), 1u);
 }
 
 }  // namespace
