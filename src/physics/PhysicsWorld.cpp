@@ -43,13 +43,14 @@ public:
         const Collider* ca = Collider::FromBullet(a);
         const Collider* cb = Collider::FromBullet(b);
         if (!ca || !cb) return false;
-        if (ca->attachedRigidbody() && ca->attachedRigidbody() == cb->attachedRigidbody()) return false;
+        // Called for every overlap the broadphase sees, every step: no component lookups here.
+        if (&ca->gameObject() == &cb->gameObject()) return false;
+        if (ca->isTrigger && cb->isTrigger) return false;
         if (!IsDynamic(a) && !IsDynamic(b)) {
-            const bool triggerAndBody = (ca->isTrigger && cb->attachedRigidbody()) ||
-                                        (cb->isTrigger && ca->attachedRigidbody());
+            const bool triggerAndBody = (ca->isTrigger && btRigidBody::upcast(b)) ||
+                                        (cb->isTrigger && btRigidBody::upcast(a));
             if (!triggerAndBody) return false;
         }
-        if (ca->isTrigger && cb->isTrigger) return false;
         return !PhysicsWorld::GetIgnoreLayerCollision(ca->gameObject().layer, cb->gameObject().layer);
     }
 };

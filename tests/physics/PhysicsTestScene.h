@@ -18,13 +18,13 @@
 namespace luvora::testing {
 
 /// Installs its own input state for the life of the object and starts its frame each frame.
-class ScriptedInput final : public EngineSystem {
+class MazeInput final : public EngineSystem {
 public:
-    explicit ScriptedInput(Engine& engine) : engine_(engine) {
+    explicit MazeInput(Engine& engine) : engine_(engine) {
         previous_ = Input::SetState(&state);
         engine_.AddSystem(*this);
     }
-    ~ScriptedInput() override {
+    ~MazeInput() override {
         engine_.RemoveSystem(*this);
         Input::SetState(previous_);
     }

@@ -11,12 +11,12 @@ namespace luvora {
 namespace {
 
 using testing::HeadlessGame;
-using testing::ScriptedInput;
+using testing::MazeInput;
 
 /// FNV-1a over the bytes of every ball's position and rotation after a scripted game.
 std::uint64_t PlayScript() {
     HeadlessGame game;
-    ScriptedInput input(game.engine());
+    MazeInput input(game.engine());
     testing::Maze maze;
     game.LoadScene([&](Scene& scene) { maze = testing::BuildMaze(scene); });
     // Drags: right, then up-left, then down; each held for a while, lifted in between.

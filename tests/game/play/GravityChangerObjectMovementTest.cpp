@@ -11,7 +11,7 @@ namespace luvora {
 namespace {
 
 using testing::HeadlessGame;
-using testing::ScriptedInput;
+using testing::MazeInput;
 
 constexpr glm::vec2 kStart{400, 300};
 
@@ -38,7 +38,7 @@ protected:
     glm::vec3 position() { return orbit->transform().position(); }
 
     HeadlessGame game;
-    ScriptedInput input{game.engine()};
+    MazeInput input{game.engine()};
     GameObject* centre = nullptr;
     GravityChangerObjectMovement* orbit = nullptr;
 };
@@ -178,7 +178,7 @@ TEST_F(TouchOrbit, ResetOrbitTakesTheAnglesFromWhereTheChangerStands) {
 
 TEST(TouchSteering, DragRightBringsThreeBallsToThePlusXSideWithinTwoSeconds) {
     HeadlessGame game;
-    ScriptedInput input(game.engine());
+    MazeInput input(game.engine());
     testing::Maze maze;
     game.LoadScene([&](Scene& scene) { maze = testing::BuildMaze(scene); });
     input.state.fingers().Down(0, kStart);

@@ -11,7 +11,7 @@ namespace luvora {
 namespace {
 
 using testing::HeadlessGame;
-using testing::ScriptedInput;
+using testing::MazeInput;
 
 /// One weightless ball with a GyroTest and nothing else pushing it.
 class Tilt : public ::testing::Test {
@@ -33,7 +33,7 @@ protected:
     }
 
     HeadlessGame game;
-    ScriptedInput input{game.engine()};
+    MazeInput input{game.engine()};
     Rigidbody* body = nullptr;
     GyroTest* tilt = nullptr;
 };
@@ -129,7 +129,7 @@ TEST_F(Tilt, SpeedIsCappedInTheSameDirection) {
 
 TEST(Tilt2, TiltSetsTheOrbitTargets) {
     HeadlessGame game;
-    ScriptedInput input(game.engine());
+    MazeInput input(game.engine());
     GyroTest2* orbit = nullptr;
     input.state.SetGravity({0, 0, -1});
     game.LoadScene([&](Scene& scene) {
