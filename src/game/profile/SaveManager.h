@@ -64,7 +64,8 @@ public:
     /// Waits 2 s of game time (stands still while paused), then quits the application.
     Routine QuitTheApplication();
 
-    /// Sends "exp", "death" and "win" to the backend while the player is logged in.
+    /// Sends "exp", "death" and "win" to the backend while the player is logged in (and the
+    /// profile has not been reset).
     void SaveDataToCloud();
     /// While logged in: reads the cloud record and keeps, for experience and deaths, the larger
     /// of the local and the cloud value (both only grow, so the larger one lost nothing); saves

@@ -34,7 +34,7 @@ void MergeCounter(const UserData& data, const char* key, std::int32_t& local) {
 
 void SaveManager::SaveDataToCloud() {
     Backend* backend = LoggedInBackend();
-    if (!backend) return;
+    if (!backend || resetPending_) return;  // after a reset, sending would restore the erased copy
     UserDataEntries entries{
         {CloudRecord::kExp, CloudRecord::ToDecimalText(exp)},
         {CloudRecord::kDeath, CloudRecord::ToDecimalText(DeathCount)},

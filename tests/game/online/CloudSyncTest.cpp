@@ -187,6 +187,7 @@ TEST_F(CloudSync, AProfileResetWithoutAFileStillEmptiesTheCloud) {
     Deliver();
     EXPECT_TRUE(backend.Stored()->empty());
     store->Save();  // refused until the quit: the cloud stays empty
+    store->SaveDataToCloud();
     Deliver();
     EXPECT_TRUE(backend.Stored()->empty());
 }
