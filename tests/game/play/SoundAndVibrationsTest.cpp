@@ -71,7 +71,7 @@ TEST_P(ImpactFeedback, FollowsTheTable) {
         EXPECT_LE(CameraOffset(s), intensity + 1e-5f);
         game.RunFrames(static_cast<int>(c.shakeSeconds / 0.02f) - 2);
         EXPECT_GT(CameraOffset(s), 0.0f) << "ended too early";
-        game.RunFrames(3);
+        game.RunFrames(4);  // a frame of slack: 0.02 s steps add up to a hair under the duration
         EXPECT_EQ(CameraOffset(s), 0.0f) << "not back at rest";
     } else {
         EXPECT_EQ(CameraOffset(s), 0.0f);
@@ -174,6 +174,10 @@ TEST(ImpactFeedback, OneRealHitBetweenTwoBallsGivesFeedbackTwice) {
     auto* otherFeedback = other->AddComponent<SoundAndVibrations>();
     otherFeedback->BallCollisonSound = s.ballClips;
     otherFeedback->PopUpTextCanvas = test::PopupTemplate();
+    // Discrete detection: the physics layer's swept (continuous) contacts stop fast balls dead.
+    for (GameObject* ball : {s.ball, other}) {
+        ball->GetComponent<Rigidbody>()->collisionDetectionMode = CollisionDetectionMode::Discrete;
+    }
     other->transform().SetPosition({1.0f, 1.0f, 0.0f});
     s.ball->transform().SetPosition({-1.0f, 1.0f, 0.0f});
     game.RunFrames(1);
