@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/input/InputScriptRecorder.h"
+#include "game/online/AnalyticsService.h"
 #include "platform/DesktopPlatform.h"
 
 #include <CLI/CLI.hpp>
@@ -139,6 +140,12 @@ int main(int argc, char** argv) {
     luvora::EngineOptions engineOptions;
     engineOptions.dataPath = options.dataDir;
     luvora::Engine engine(engineOptions);
+    // Destroyed before the engine: it waits for its readiness check first.
+    luvora::LocalAnalyticsService analytics(luvora::Application::persistentDataPath());
+    luvora::AnalyticsService::SetCurrent(&analytics);
+    struct UninstallAnalytics {
+        ~UninstallAnalytics() { luvora::AnalyticsService::SetCurrent(nullptr); }
+    } uninstallAnalytics;
     std::unique_ptr<ScriptFeed> feed;
     if (!options.inputScript.empty()) {
         feed = std::make_unique<ScriptFeed>(std::move(script), dt);
