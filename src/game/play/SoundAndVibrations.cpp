@@ -30,10 +30,16 @@ LUVORA_COMPONENT(SoundAndVibrations) {
         .Field("HitWithForce", &S::HitWithForce)
         .Field("BallCollisonSound", &S::BallCollisonSound)
         .Field("MazeCollisonSound", &S::MazeCollisonSound)
-        .Field("PopUpTextCanvas", &S::PopUpTextCanvas);
+        .Field("PopUpTextCanvas", &S::PopUpTextCanvas)
+        .Field("RollingSoundMinSpeed", &S::RollingSoundMinSpeed)
+        .Field("RollingSoundFullSpeed", &S::RollingSoundFullSpeed);
 }
 
-float SoundAndVibrations::RollingVolume(float speed) { return std::clamp((speed - 5.0f) / 20.0f, 0.0f, 1.0f); }
+float SoundAndVibrations::RollingVolume(float speed) const {
+    const float range = RollingSoundFullSpeed - RollingSoundMinSpeed;
+    if (range <= 0.0f) return speed >= RollingSoundFullSpeed ? 1.0f : 0.0f;
+    return std::clamp((speed - RollingSoundMinSpeed) / range, 0.0f, 1.0f);
+}
 
 void SoundAndVibrations::Awake() {
     rb = gameObject().GetComponent<Rigidbody>();

@@ -33,11 +33,15 @@ public:
     std::vector<std::shared_ptr<AudioClip>> MazeCollisonSound;  ///< ball-to-maze hit sounds
     /// The floating coin label; its first Text (children included) shows the bonus. May be none.
     std::shared_ptr<Prefab> PopUpTextCanvas;
+    /// m/s up to which the rolling sound is silent; default 5. With RollingSoundFullSpeed it
+    /// lets a scene built at another scale keep the same feel.
+    float RollingSoundMinSpeed = 5.0f;
+    float RollingSoundFullSpeed = 25.0f;  ///< m/s from which the rolling sound is at full volume
     Ref<Rigidbody> rb;             ///< found at creation
     Ref<AudioSource> audioSource;  ///< the rolling sound, found at creation
 
-    /// Rolling volume for `speed` m/s: clamp((speed - 5) / 20, 0, 1).
-    static float RollingVolume(float speed);
+    /// Rolling volume for `speed` m/s: clamp((speed - 5) / 20, 0, 1) with the default speeds.
+    float RollingVolume(float speed) const;
 
     void Awake() override;
     void Update() override;

@@ -165,6 +165,16 @@ INSTANTIATE_TEST_SUITE_P(Speeds, RollingHum,
                          ::testing::Values(RollingCase{0.0f, 0.0f}, RollingCase{5.0f, 0.0f}, RollingCase{15.0f, 0.5f},
                                            RollingCase{25.0f, 1.0f}, RollingCase{40.0f, 1.0f}));
 
+TEST(RollingHumScale, ASceneCanSetItsOwnSilentAndFullSpeeds) {
+    HeadlessGame game;
+    test::ImpactScene s = test::LoadImpactScene(game);
+    s.feedback->RollingSoundMinSpeed = 1.0f;
+    s.feedback->RollingSoundFullSpeed = 4.0f;
+    s.ball->GetComponent<Rigidbody>()->SetVelocity({2.5f, 0.0f, 0.0f});
+    game.RunFrames(1);
+    EXPECT_NEAR(s.ball->GetComponent<AudioSource>()->volume, 0.5f, 1e-4f);
+}
+
 // Two real balls meeting head on, bouncing back elastically: each judges its own speed and the
 // other's, so one hit gives feedback twice.
 TEST(ImpactFeedback, OneRealHitBetweenTwoBallsGivesFeedbackTwice) {
