@@ -22,10 +22,11 @@ namespace luvora {
 
 namespace {
 
-[[maybe_unused]] const bool kClipLoader = AssetLoaders::Register(
-    std::type_index(typeid(AudioClip)), [](const std::string& fullPath, std::string& error) -> std::shared_ptr<void> {
-        return AudioClip::LoadFile(fullPath, error);
-    });
+[[maybe_unused]] const bool kClipLoader =
+    AssetLoaders::Register(std::type_index(typeid(AudioClip)),
+                           [](const std::string& fullPath, std::string& error) -> std::shared_ptr<void> {
+                               return AudioClip::LoadFile(fullPath, error);
+                           });
 
 }  // namespace
 
@@ -42,9 +43,11 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& fullPath, std:
         error = "cannot read sound file";
         return nullptr;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                          std::istreambuf_iterator<char>());
     std::string extension = std::filesystem::path(fullPath).extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     std::optional<PcmData> pcm;
     if (extension == ".wav") {
         pcm = DecodeWav(bytes, error);

@@ -52,7 +52,9 @@ bool AudioDevice::Open() {
     return true;
 }
 
-bool AudioDevice::IsOpen() { return GetState().context != nullptr; }
+bool AudioDevice::IsOpen() {
+    return GetState().context != nullptr;
+}
 
 void AudioDevice::Shutdown() {
     State& s = GetState();
@@ -66,6 +68,8 @@ void AudioDevice::Shutdown() {
     ++s.generation;
 }
 
-unsigned AudioDevice::Generation() { return GetState().generation; }
+unsigned AudioDevice::Generation() {
+    return GetState().generation;
+}
 
 }  // namespace luvora

@@ -16,7 +16,9 @@ void AudioListener::OnEnable() {
     Apply();
 }
 
-void AudioListener::LateUpdate() { Apply(); }
+void AudioListener::LateUpdate() {
+    Apply();
+}
 
 void AudioListener::Apply() {
     if (!AudioDevice::IsOpen()) return;

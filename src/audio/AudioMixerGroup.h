@@ -16,10 +16,14 @@ enum class AudioMixerGroup {
 template <>
 struct FieldCodec<AudioMixerGroup> {
     static std::optional<std::string> Read(const nlohmann::json& v, AudioMixerGroup& out, LoadContext&) {
-        if (v == "Master") out = AudioMixerGroup::Master;
-        else if (v == "Music") out = AudioMixerGroup::Music;
-        else if (v == "SoundEffects") out = AudioMixerGroup::SoundEffects;
-        else return std::string("expected \"Master\", \"Music\" or \"SoundEffects\"");
+        if (v == "Master")
+            out = AudioMixerGroup::Master;
+        else if (v == "Music")
+            out = AudioMixerGroup::Music;
+        else if (v == "SoundEffects")
+            out = AudioMixerGroup::SoundEffects;
+        else
+            return std::string("expected \"Master\", \"Music\" or \"SoundEffects\"");
         return std::nullopt;
     }
 };

@@ -30,15 +30,21 @@ namespace {
 constexpr float kMinimumPitch = 0.01f;
 }
 
-AudioSource::~AudioSource() { Release(); }
+AudioSource::~AudioSource() {
+    Release();
+}
 
 float AudioSource::EffectiveGain() const {
     return std::clamp(volume, 0.0f, 1.0f) * AudioMixer::Main().GroupGain(output);
 }
 
-float AudioSource::EffectivePitch() const { return std::max(pitch, kMinimumPitch); }
+float AudioSource::EffectivePitch() const {
+    return std::max(pitch, kMinimumPitch);
+}
 
-bool AudioSource::HasSource() const { return source_ != 0 && sourceGeneration_ == AudioDevice::Generation(); }
+bool AudioSource::HasSource() const {
+    return source_ != 0 && sourceGeneration_ == AudioDevice::Generation();
+}
 
 void AudioSource::Play() {
     if (!clip) return;
@@ -88,11 +94,17 @@ void AudioSource::Start() {
     if (playOnStart && clip) Play();
 }
 
-void AudioSource::LateUpdate() { Apply(); }
+void AudioSource::LateUpdate() {
+    Apply();
+}
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
-void AudioSource::OnDestroy() { Release(); }
+void AudioSource::OnDestroy() {
+    Release();
+}
 
 void AudioSource::Apply() {
     if (!HasSource()) return;

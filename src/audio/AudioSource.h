@@ -15,14 +15,14 @@ namespace luvora {
 /// its playing state by the clock: a clip "plays" for length / pitch real seconds.
 class AudioSource : public Component {
 public:
-    std::shared_ptr<AudioClip> clip;                      ///< what Play plays; may be none
-    float volume = 1.0f;                                  ///< 0..1, times the group's gain
-    float pitch = 1.0f;                                   ///< playback speed, 1 = normal (min 0.01)
-    bool loop = false;                                    ///< start again at the end
-    bool playOnStart = true;                              ///< Play on its first frame when a clip is set
-    AudioMixerGroup output = AudioMixerGroup::Master;     ///< default "Master"
-    bool spatial = true;                                  ///< false: heard centred at full level
-    float minDistance = 1.0f;                             ///< m; full level within, fading beyond
+    std::shared_ptr<AudioClip> clip;                   ///< what Play plays; may be none
+    float volume = 1.0f;                               ///< 0..1, times the group's gain
+    float pitch = 1.0f;                                ///< playback speed, 1 = normal (min 0.01)
+    bool loop = false;                                 ///< start again at the end
+    bool playOnStart = true;                           ///< Play on its first frame when a clip is set
+    AudioMixerGroup output = AudioMixerGroup::Master;  ///< default "Master"
+    bool spatial = true;                               ///< false: heard centred at full level
+    float minDistance = 1.0f;                          ///< m; full level within, fading beyond
 
     ~AudioSource() override;
 

@@ -35,7 +35,9 @@ int Seek(void* source, ogg_int64_t offset, int whence) {
     return 0;
 }
 
-long Tell(void* source) { return static_cast<long>(static_cast<MemoryStream*>(source)->at); }
+long Tell(void* source) {
+    return static_cast<long>(static_cast<MemoryStream*>(source)->at);
+}
 
 }  // namespace
 
@@ -57,7 +59,8 @@ std::optional<PcmData> DecodeOgg(std::span<const std::uint8_t> bytes, std::strin
         return std::nullopt;
     }
     const ogg_int64_t total = ov_pcm_total(&file, -1);
-    if (total > 0) pcm.samples.reserve(static_cast<std::size_t>(total) * static_cast<std::size_t>(pcm.channels));
+    if (total > 0)
+        pcm.samples.reserve(static_cast<std::size_t>(total) * static_cast<std::size_t>(pcm.channels));
     for (;;) {
         float** channels = nullptr;
         int section = 0;

@@ -12,9 +12,12 @@ constexpr std::uint16_t kFormatFloat = 3;
 constexpr std::uint16_t kFormatExtensible = 0xFFFE;
 
 std::uint32_t U32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
 }
-std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint16_t U16(const std::uint8_t* p) {
+    return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+}
 
 float Sample(const std::uint8_t* p, int bits, bool isFloat) {
     if (isFloat) {
@@ -23,21 +26,26 @@ float Sample(const std::uint8_t* p, int bits, bool isFloat) {
         return value;
     }
     switch (bits) {
-        case 8: return (static_cast<float>(p[0]) - 128.0f) / 128.0f;
-        case 16: return static_cast<float>(static_cast<std::int16_t>(U16(p))) / 32768.0f;
+        case 8:
+            return (static_cast<float>(p[0]) - 128.0f) / 128.0f;
+        case 16:
+            return static_cast<float>(static_cast<std::int16_t>(U16(p))) / 32768.0f;
         case 24: {
-            auto v = static_cast<std::int32_t>(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16);
+            auto v = static_cast<std::int32_t>(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
+                                               std::uint32_t(p[2]) << 16);
             if (v & 0x800000) v -= 0x1000000;
             return static_cast<float>(v) / 8388608.0f;
         }
-        default: return static_cast<float>(static_cast<std::int32_t>(U32(p))) / 2147483648.0f;
+        default:
+            return static_cast<float>(static_cast<std::int32_t>(U32(p))) / 2147483648.0f;
     }
 }
 
 }  // namespace
 
 std::optional<PcmData> DecodeWav(std::span<const std::uint8_t> bytes, std::string& error) {
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
         error = "not a WAVE file";
         return std::nullopt;
     }
@@ -58,13 +66,15 @@ std::optional<PcmData> DecodeWav(std::span<const std::uint8_t> bytes, std::strin
             rate = U32(f + 4);
             blockAlign = U16(f + 12);
             bits = U16(f + 14);
-            if (format == kFormatExtensible && size >= 40) format = U16(f + 24);  // the sub-format GUID's first two bytes
+            if (format == kFormatExtensible && size >= 40)
+                format = U16(f + 24);  // the sub-format GUID's first two bytes
             haveFormat = true;
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             if (!haveFormat) break;
             const bool isFloat = format == kFormatFloat;
-            const bool known = (format == kFormatPcm && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) ||
-                               (isFloat && bits == 32);
+            const bool known =
+                (format == kFormatPcm && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) ||
+                (isFloat && bits == 32);
             if (!known || channels == 0 || rate == 0 || blockAlign != channels * (bits / 8)) {
                 error = "unsupported WAVE sample format";
                 return std::nullopt;
@@ -76,7 +86,8 @@ std::optional<PcmData> DecodeWav(std::span<const std::uint8_t> bytes, std::strin
             pcm.sampleRate = static_cast<int>(rate);
             pcm.samples.resize(frameCount * channels);
             const std::uint8_t* p = chunk + 8;
-            for (std::size_t i = 0; i < pcm.samples.size(); ++i, p += bits / 8) pcm.samples[i] = Sample(p, bits, isFloat);
+            for (std::size_t i = 0; i < pcm.samples.size(); ++i, p += bits / 8)
+                pcm.samples[i] = Sample(p, bits, isFloat);
             return pcm;
         }
         at = bodyAt + size + (size & 1);  // chunks are padded to even sizes

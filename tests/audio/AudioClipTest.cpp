@@ -20,11 +20,14 @@ using Bytes = std::vector<std::uint8_t>;
 void Put(Bytes& b, std::uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
-void Tag(Bytes& b, const char* four) { b.insert(b.end(), four, four + 4); }
+void Tag(Bytes& b, const char* four) {
+    b.insert(b.end(), four, four + 4);
+}
 
 /// A WAVE file of `frames` frames; `format` 1 = integer, 3 = float; `extensible` wraps it in
 /// WAVE_FORMAT_EXTENSIBLE as OpenAL's file output writes it. Samples ramp from -0.5 up.
-Bytes MakeWav(int format, int bits, int channels, int frames, bool extensible, std::uint32_t dataSizeField = 0) {
+Bytes MakeWav(int format, int bits, int channels, int frames, bool extensible,
+              std::uint32_t dataSizeField = 0) {
     Bytes data;
     for (int i = 0; i < frames * channels; ++i) {
         const double value = -0.5 + static_cast<double>(i) / (frames * channels);
@@ -37,7 +40,8 @@ Bytes MakeWav(int format, int bits, int channels, int frames, bool extensible, s
             data.push_back(static_cast<std::uint8_t>(std::lround(value * 128.0 + 128.0)));
         } else {
             const double scale = std::ldexp(1.0, bits - 1);
-            Put(data, static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(value * scale))), bits / 8);
+            Put(data, static_cast<std::uint32_t>(static_cast<std::int32_t>(std::lround(value * scale))),
+                bits / 8);
         }
     }
     Bytes b;
@@ -90,13 +94,13 @@ TEST_P(WavFormats, DecodeToTheSameRamp) {
     EXPECT_NEAR(pcm->length(), 100.0 / 22050.0, 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, WavFormats,
-                         ::testing::Values(WavCase{"Int8", 1, 8, 1, false, 0.01f}, WavCase{"Int16", 1, 16, 1, false, 1e-4f},
-                                           WavCase{"Int24Stereo", 1, 24, 2, false, 1e-6f},
-                                           WavCase{"Int32", 1, 32, 1, false, 1e-6f},
-                                           WavCase{"Float", 3, 32, 1, false, 0.0f},
-                                           WavCase{"FloatExtensibleStereo", 3, 32, 2, true, 0.0f}),
-                         [](const ::testing::TestParamInfo<WavCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Formats, WavFormats,
+    ::testing::Values(WavCase{"Int8", 1, 8, 1, false, 0.01f}, WavCase{"Int16", 1, 16, 1, false, 1e-4f},
+                      WavCase{"Int24Stereo", 1, 24, 2, false, 1e-6f},
+                      WavCase{"Int32", 1, 32, 1, false, 1e-6f}, WavCase{"Float", 3, 32, 1, false, 0.0f},
+                      WavCase{"FloatExtensibleStereo", 3, 32, 2, true, 0.0f}),
+    [](const ::testing::TestParamInfo<WavCase>& param) { return std::string(param.param.name); });
 
 TEST(WavCodec, ADataSizeLeftUnfinishedIsReadToTheEnd) {
     std::string error;
@@ -122,11 +126,13 @@ TEST(WavCodec, RejectsWhatItCannotRead) {
 // Every sound the game ships decodes, is mono at 22 050 Hz, is short (the music longer),
 // neither silent nor clipped, and starts and ends without a click.
 TEST(ShippedSounds, AllDecodeAsShortCleanMonoClips) {
-    const std::filesystem::path folder = std::filesystem::path(testing::HeadlessGame::SourceDir()) / "assets/sounds";
+    const std::filesystem::path folder =
+        std::filesystem::path(testing::HeadlessGame::SourceDir()) / "assets/sounds";
     const std::vector<std::string> expected = {
-        "BallClick1.wav", "BallClick2.wav", "BallClick3.wav", "MazeKnock1.wav", "MazeKnock2.wav", "MazeKnock3.wav",
-        "RollingHum.wav", "RingChime.wav",  "Win.wav",        "ExclusiveWin.wav", "Loss.wav",    "ButtonClick.wav",
-        "Purchase.wav",   "Select.wav",     "WallHit.wav",    "WallBreak.wav",  "Gate.wav",      "MusicLoop.ogg"};
+        "BallClick1.wav", "BallClick2.wav",  "BallClick3.wav", "MazeKnock1.wav", "MazeKnock2.wav",
+        "MazeKnock3.wav", "RollingHum.wav",  "RingChime.wav",  "Win.wav",        "ExclusiveWin.wav",
+        "Loss.wav",       "ButtonClick.wav", "Purchase.wav",   "Select.wav",     "WallHit.wav",
+        "WallBreak.wav",  "Gate.wav",        "MusicLoop.ogg"};
     for (const std::string& name : expected) {
         SCOPED_TRACE(name);
         std::string error;

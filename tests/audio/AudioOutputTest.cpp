@@ -99,14 +99,16 @@ TEST(AudioOutput, ASoundOnTheRightIsLouderRightAndHalfMasterIsSixDecibelsLower) 
     const std::string folder = HeadlessGame::MakeTempFolder();
     const std::string wav = folder + "/out.wav";
     const std::string conf = folder + "/alsoft.conf";
-    std::ofstream(conf) << "[general]\nchannels = stereo\nfrequency = 44100\nhrtf = false\n[wave]\nfile = " << wav << "\n";
-    const test::ChildResult child = test::RunTestInChild(
-        "AudioOutputChild.DISABLED_PlaysToTheRightTwice", {{"ALSOFT_DRIVERS", "wave"}, {"ALSOFT_CONF", conf}},
-        folder + "/child.txt");
+    std::ofstream(conf) << "[general]\nchannels = stereo\nfrequency = 44100\nhrtf = false\n[wave]\nfile = "
+                        << wav << "\n";
+    const test::ChildResult child =
+        test::RunTestInChild("AudioOutputChild.DISABLED_PlaysToTheRightTwice",
+                             {{"ALSOFT_DRIVERS", "wave"}, {"ALSOFT_CONF", conf}}, folder + "/child.txt");
     ASSERT_EQ(child.exitCode, 0) << child.output;
 
     std::ifstream file(wav, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                          std::istreambuf_iterator<char>());
     std::string error;
     const auto pcm = DecodeWav(bytes, error);
     ASSERT_TRUE(pcm) << error;
@@ -135,14 +137,15 @@ TEST(AudioOutputChild, DISABLED_RunsMutedAndSaysSoOnce) {
     source->Play();
     EXPECT_TRUE(source->isPlaying());
     int said = 0;
-    for (const std::string& line : game.log().Texts()) said += line == "Audio: no sound device, the game runs muted";
+    for (const std::string& line : game.log().Texts())
+        said += line == "Audio: no sound device, the game runs muted";
     EXPECT_EQ(said, 1);
 }
 
 TEST(AudioOutput, WithoutADeviceTheGameRunsMuted) {
     const std::string folder = HeadlessGame::MakeTempFolder();
-    const test::ChildResult child = test::RunTestInChild(
-        "AudioOutputChild.DISABLED_RunsMutedAndSaysSoOnce", {{"ALSOFT_DRIVERS", "none"}}, folder + "/child.txt");
+    const test::ChildResult child = test::RunTestInChild("AudioOutputChild.DISABLED_RunsMutedAndSaysSoOnce",
+                                                         {{"ALSOFT_DRIVERS", "none"}}, folder + "/child.txt");
     EXPECT_EQ(child.exitCode, 0) << child.output;
     std::filesystem::remove_all(folder);
 }

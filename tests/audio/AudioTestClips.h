@@ -16,7 +16,9 @@ inline std::shared_ptr<AudioClip> ToneClip(float seconds, float level = 0.5f, st
     pcm.sampleRate = 22050;
     pcm.samples.resize(static_cast<std::size_t>(seconds * 22050.0f + 0.5f));
     for (std::size_t i = 0; i < pcm.samples.size(); ++i) {
-        pcm.samples[i] = level * static_cast<float>(std::sin(2.0 * 3.14159265358979 * 440.0 * static_cast<double>(i) / 22050.0));
+        pcm.samples[i] =
+            level *
+            static_cast<float>(std::sin(2.0 * 3.14159265358979 * 440.0 * static_cast<double>(i) / 22050.0));
     }
     return std::make_shared<AudioClip>(std::move(name), std::move(pcm));
 }

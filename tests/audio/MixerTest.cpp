@@ -24,8 +24,9 @@ TEST_P(LevelToDecibels, TwentyLogTen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LevelToDecibels,
-                         ::testing::Values(DecibelCase{1.0f, 0.0f}, DecibelCase{0.5f, -6.02f}, DecibelCase{0.25f, -12.04f},
-                                           DecibelCase{0.1f, -20.0f}, DecibelCase{0.0001f, -80.0f}));
+                         ::testing::Values(DecibelCase{1.0f, 0.0f}, DecibelCase{0.5f, -6.02f},
+                                           DecibelCase{0.25f, -12.04f}, DecibelCase{0.1f, -20.0f},
+                                           DecibelCase{0.0001f, -80.0f}));
 
 TEST(Decibels, SilenceIsMinusInfinityAndGainZero) {
     EXPECT_TRUE(std::isinf(LinearToDecibels(0.0f)) && LinearToDecibels(0.0f) < 0.0f);

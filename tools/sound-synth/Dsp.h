@@ -14,10 +14,16 @@ constexpr double kTau = 2.0 * std::numbers::pi;
 
 using Buffer = std::vector<float>;
 
-inline Buffer Silence(double seconds) { return Buffer(static_cast<std::size_t>(seconds * kRate + 0.5), 0.0f); }
-inline double TimeOf(std::size_t i) { return static_cast<double>(i) / kRate; }
+inline Buffer Silence(double seconds) {
+    return Buffer(static_cast<std::size_t>(seconds * kRate + 0.5), 0.0f);
+}
+inline double TimeOf(std::size_t i) {
+    return static_cast<double>(i) / kRate;
+}
 /// Frequency of a MIDI note number (69 = A4 = 440 Hz).
-inline double Note(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+inline double Note(int midi) {
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
 
 /// A fixed-seed generator, so the same build writes the same files.
 class Noise {
@@ -98,7 +104,8 @@ inline void Reverb(Buffer& b, double wet, double roomSeconds = 0.9, double dampi
     const int allPassDelays[2] = {229, 89};
     Buffer out(b.size(), 0.0f);
     for (int delay : combDelays) {
-        const double feedback = std::pow(10.0, -3.0 * delay / (roomSeconds * kRate));  // -60 dB after roomSeconds
+        const double feedback =
+            std::pow(10.0, -3.0 * delay / (roomSeconds * kRate));  // -60 dB after roomSeconds
         Buffer line(static_cast<std::size_t>(delay), 0.0f);
         float low = 0.0f;
         for (std::size_t i = 0, at = 0; i < b.size(); ++i, at = (at + 1) % line.size()) {
@@ -117,7 +124,8 @@ inline void Reverb(Buffer& b, double wet, double roomSeconds = 0.9, double dampi
             out[i] = delayed - input * 0.5f;
         }
     }
-    for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<float>(b[i] * (1.0 - wet * 0.5) + out[i] * wet);
+    for (std::size_t i = 0; i < b.size(); ++i)
+        b[i] = static_cast<float>(b[i] * (1.0 - wet * 0.5) + out[i] * wet);
 }
 
 /// Removes any offset below ~15 Hz (speakers waste headroom on it).

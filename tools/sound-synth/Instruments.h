@@ -64,7 +64,8 @@ inline Buffer Pad(double frequency, double seconds, double attack = 0.5, double 
         double s = 0.0;
         for (double d : detunes) {
             const double f = frequency * (1.0 + d);
-            s += std::sin(kTau * f * t) + 0.25 * std::sin(kTau * 2 * f * t) + 0.08 * std::sin(kTau * 3 * f * t);
+            s += std::sin(kTau * f * t) + 0.25 * std::sin(kTau * 2 * f * t) +
+                 0.08 * std::sin(kTau * 3 * f * t);
         }
         b[i] = static_cast<float>(env * s / 4.0);
     }
@@ -72,7 +73,8 @@ inline Buffer Pad(double frequency, double seconds, double attack = 0.5, double 
 }
 
 /// A knock on something heavy: a body whose pitch sinks as it dies, and a soft noise thump.
-inline Buffer Thud(double startHz, double endHz, double decay, std::uint32_t seed, double noiseCutoff = 500.0) {
+inline Buffer Thud(double startHz, double endHz, double decay, std::uint32_t seed,
+                   double noiseCutoff = 500.0) {
     Noise noise(seed);
     Buffer b = Silence(decay * 6.0);
     LowPass thump(noiseCutoff);

@@ -16,7 +16,8 @@ Buffer BallClick(double pitch, std::uint32_t seed) {
     AddMode(b, 0.0, pitch * 0.51, 0.25, 0.030, 0.4);  // the body of the marble, felt more than heard
     Noise noise(seed);
     BandPass snap(5200.0, 1.5);
-    for (std::size_t i = 0; i < 60; ++i) b[i] += static_cast<float>(snap(noise.White()) * (1.0 - i / 60.0) * 0.8);
+    for (std::size_t i = 0; i < 60; ++i)
+        b[i] += static_cast<float>(snap(noise.White()) * (1.0 - i / 60.0) * 0.8);
     FadeIn(b, 0.0005);
     Reverb(b, 0.12, 0.35, 0.5);
     FadeOut(b, 0.05);
@@ -33,7 +34,8 @@ Buffer MazeKnock(double pitch, std::uint32_t seed) {
     for (int i = 0; i < 4; ++i) AddMode(b, 0.0, pitch * ratios[i], amps[i], decays[i], i * 0.9);
     Noise noise(seed);
     LowPass thump(900.0);
-    for (std::size_t i = 0; i < 220; ++i) b[i] += static_cast<float>(thump(noise.White()) * std::exp(-static_cast<double>(i) / 50.0) * 1.5);
+    for (std::size_t i = 0; i < 220; ++i)
+        b[i] += static_cast<float>(thump(noise.White()) * std::exp(-static_cast<double>(i) / 50.0) * 1.5);
     FadeIn(b, 0.0008);
     Reverb(b, 0.15, 0.45, 0.45);
     FadeOut(b, 0.06);
@@ -103,7 +105,8 @@ Buffer ExclusiveWin() {
     MixAt(b, Pluck(Note(48), 2.0, 9), 0.54, 0.7);
     Noise noise(31);
     const int sparkle[5] = {96, 100, 103, 98, 105};  // high pentatonic grains
-    for (int i = 0; i < 7; ++i) MixAt(b, Bell(Note(sparkle[i % 5]), 0.18, 0.3), 0.6 + i * 0.12 + noise.Range(0, 0.04), 0.18);
+    for (int i = 0; i < 7; ++i)
+        MixAt(b, Bell(Note(sparkle[i % 5]), 0.18, 0.3), 0.6 + i * 0.12 + noise.Range(0, 0.04), 0.18);
     Reverb(b, 0.35, 1.6);
     b.resize(static_cast<std::size_t>(2.8 * kRate));
     FadeOut(b, 0.6);
@@ -123,7 +126,8 @@ Buffer Loss() {
         const double f = Note(60) * std::pow(2.0, -0.5 * (t / 1.3) / 12.0);  // sinks half a semitone
         phase += kTau * f / kRate;
         const double env = std::min(1.0, t / 0.01) * std::exp(-t / 0.45);
-        last[i] = static_cast<float>(env * (std::sin(phase) + 0.3 * std::sin(2 * phase) + 0.12 * std::sin(3 * phase)));
+        last[i] = static_cast<float>(
+            env * (std::sin(phase) + 0.3 * std::sin(2 * phase) + 0.12 * std::sin(3 * phase)));
     }
     MixAt(b, last, 0.56, 0.7);
     MixAt(b, Pluck(Note(48), 1.2, 44, 0.2), 0.56, 0.5);
@@ -146,7 +150,8 @@ Buffer ButtonClick() {
     }
     Noise noise(3);
     BandPass tick(3500.0, 2.0);
-    for (std::size_t i = 0; i < 40; ++i) b[i] += static_cast<float>(tick(noise.White()) * (1.0 - i / 40.0) * 0.5);
+    for (std::size_t i = 0; i < 40; ++i)
+        b[i] += static_cast<float>(tick(noise.White()) * (1.0 - i / 40.0) * 0.5);
     FadeIn(b, 0.0008);
     FadeOut(b, 0.03);
     Normalize(b, 0.7);
@@ -209,7 +214,8 @@ Buffer WallBreak() {
         Buffer grain = Silence(length);
         BandPass colour(noise.Range(500.0, 3800.0), noise.Range(2.0, 6.0));
         for (std::size_t k = 0; k < grain.size(); ++k) {
-            const double env = std::sin(std::numbers::pi * static_cast<double>(k) / static_cast<double>(grain.size()));
+            const double env =
+                std::sin(std::numbers::pi * static_cast<double>(k) / static_cast<double>(grain.size()));
             grain[k] = static_cast<float>(colour(noise.White()) * env);
         }
         const double level = 0.9 * std::exp(-at / 0.35);
@@ -278,7 +284,8 @@ Buffer MusicLoop() {
                 if (c == 3 && e == 7) continue;  // a breath before the loop turns
                 const int note = chords[c][pattern[e]] + 12;
                 const double velocity = (e % 2 == 0 ? 0.34 : 0.24) + noise.Range(-0.03, 0.03);
-                MixAt(b, Pluck(Note(note), beat * 1.5, 200 + c * 8 + e, 0.55), start + e * beat / 2.0, velocity);
+                MixAt(b, Pluck(Note(note), beat * 1.5, 200 + c * 8 + e, 0.55), start + e * beat / 2.0,
+                      velocity);
             }
         }
     }

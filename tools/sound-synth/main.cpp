@@ -13,7 +13,9 @@
 
 namespace {
 
-void Put16(std::ofstream& out, std::uint16_t v) { out.put(static_cast<char>(v & 0xff)).put(static_cast<char>(v >> 8)); }
+void Put16(std::ofstream& out, std::uint16_t v) {
+    out.put(static_cast<char>(v & 0xff)).put(static_cast<char>(v >> 8));
+}
 void Put32(std::ofstream& out, std::uint32_t v) {
     Put16(out, static_cast<std::uint16_t>(v & 0xffff));
     Put16(out, static_cast<std::uint16_t>(v >> 16));
@@ -111,12 +113,14 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder);
     for (const synth::Sound& sound : synth::AllSounds()) {
         const std::filesystem::path path = folder / sound.file;
-        const bool ok = path.extension() == ".ogg" ? WriteOgg(path, sound.samples, 0.2f) : WriteWav(path, sound.samples);
+        const bool ok =
+            path.extension() == ".ogg" ? WriteOgg(path, sound.samples, 0.2f) : WriteWav(path, sound.samples);
         if (!ok) {
             std::fprintf(stderr, "sound-synth: cannot write %s\n", path.c_str());
             return 1;
         }
-        std::printf("%-18s %5.2f s\n", sound.file.c_str(), static_cast<double>(sound.samples.size()) / synth::kRate);
+        std::printf("%-18s %5.2f s\n", sound.file.c_str(),
+                    static_cast<double>(sound.samples.size()) / synth::kRate);
     }
     return 0;
 }

@@ -35,8 +35,8 @@ private:
     Routine ShakeRoutine(float intensity, float duration, std::uint64_t shake);
 
     bool duplicate_ = false;
-    std::uint64_t shakes_ = 0;     // serial of the latest shake
-    std::uint64_t finished_ = 0;   // serial of the latest shake that ran to its end
+    std::uint64_t shakes_ = 0;    // serial of the latest shake
+    std::uint64_t finished_ = 0;  // serial of the latest shake that ran to its end
 };
 
 }  // namespace luvora

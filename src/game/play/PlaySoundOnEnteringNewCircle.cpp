@@ -7,7 +7,9 @@
 
 namespace luvora {
 
-LUVORA_COMPONENT(PlaySoundOnEnteringNewCircle) { type.Field("Sound", &PlaySoundOnEnteringNewCircle::Sound); }
+LUVORA_COMPONENT(PlaySoundOnEnteringNewCircle) {
+    type.Field("Sound", &PlaySoundOnEnteringNewCircle::Sound);
+}
 
 void PlaySoundOnEnteringNewCircle::OnTriggerEnter(Collider& other) {
     if (!other.gameObject().CompareTag("Ball")) return;

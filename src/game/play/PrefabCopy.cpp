@@ -11,7 +11,8 @@ namespace luvora {
 GameObject* InstantiatePrefab(const Prefab& prefab, GameObject* parent, Scene* scene, bool active) {
     Engine& engine = Engine::Current();
     std::string error;
-    std::unique_ptr<GameObject> copy = BuildPrefab(prefab, engine.assets(), engine.scenes().LiveScenes(), error);
+    std::unique_ptr<GameObject> copy =
+        BuildPrefab(prefab, engine.assets(), engine.scenes().LiveScenes(), error);
     if (!copy) {
         Log::Error("{}: {}", prefab.path, error);
         return nullptr;

@@ -54,9 +54,14 @@ void SoundAndVibrations::Update() {
 void SoundAndVibrations::OnCollisionEnter(const Collision& collision) {
     if (!rb || !collision.gameObject) return;
     switch (collision.gameObject->layer) {
-        case kBallLayer: HitBall(collision); break;
-        case kMazeLayer: HitMaze(); break;
-        default: break;
+        case kBallLayer:
+            HitBall(collision);
+            break;
+        case kMazeLayer:
+            HitMaze();
+            break;
+        default:
+            break;
     }
 }
 
@@ -93,7 +98,8 @@ void SoundAndVibrations::PayBonus() {
         // A root of the ball's scene, not a child of the ball: it outlives a ball that is removed.
         if (GameObject* popup = InstantiatePrefab(*PopUpTextCanvas, nullptr, gameObject().scene())) {
             popup->transform().SetPosition(transform().position() + glm::vec3(0.0f, 2.0f, 0.0f));
-            if (Text* label = popup->GetComponentInChildren<Text>(true)) label->SetText(std::to_string(bonus));
+            if (Text* label = popup->GetComponentInChildren<Text>(true))
+                label->SetText(std::to_string(bonus));
             Transform& t = popup->transform();
             Ref<GameObject> copy(popup);
             Tweens::Sequence()

@@ -28,7 +28,7 @@ public:
     float SoundAndVibrationPlay_Velocitythreshold_ForBallCollision = 20.0f;
     /// Compared with this ball's squared speed ((m/s)^2) for a hit on the maze; default 30.
     float SoundAndVibrationPlay_Velocitythreshold_ForMazeCollision = 30.0f;
-    float HitWithForce = 5.0f;  ///< m/s the other ball needs for a coin bonus
+    float HitWithForce = 5.0f;                                  ///< m/s the other ball needs for a coin bonus
     std::vector<std::shared_ptr<AudioClip>> BallCollisonSound;  ///< ball-to-ball hit sounds
     std::vector<std::shared_ptr<AudioClip>> MazeCollisonSound;  ///< ball-to-maze hit sounds
     /// The floating coin label; its first Text (children included) shows the bonus. May be none.
@@ -37,8 +37,8 @@ public:
     /// lets a scene built at another scale keep the same feel.
     float RollingSoundMinSpeed = 5.0f;
     float RollingSoundFullSpeed = 25.0f;  ///< m/s from which the rolling sound is at full volume
-    Ref<Rigidbody> rb;             ///< found at creation
-    Ref<AudioSource> audioSource;  ///< the rolling sound, found at creation
+    Ref<Rigidbody> rb;                    ///< found at creation
+    Ref<AudioSource> audioSource;         ///< the rolling sound, found at creation
 
     /// Rolling volume for `speed` m/s: clamp((speed - 5) / 20, 0, 1) with the default speeds.
     float RollingVolume(float speed) const;

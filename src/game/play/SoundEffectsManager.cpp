@@ -62,7 +62,8 @@ AudioSource* SoundEffectsManager::GetPooledSource() {
 void SoundEffectsManager::ReturnToPool(AudioSource* src) {
     if (!src) return;
     // Returned twice (by hand and by its timer) it must still be in the pool only once.
-    if (std::any_of(pool.begin(), pool.end(), [src](const Ref<AudioSource>& idle) { return idle.Get() == src; })) {
+    if (std::any_of(pool.begin(), pool.end(),
+                    [src](const Ref<AudioSource>& idle) { return idle.Get() == src; })) {
         return;
     }
     plays_.erase(src);
@@ -72,8 +73,8 @@ void SoundEffectsManager::ReturnToPool(AudioSource* src) {
     pool.emplace_back(src);
 }
 
-void SoundEffectsManager::PlaySoundEffectClip(std::shared_ptr<AudioClip> clip, Transform* spawnTransform, float volume,
-                                              float pitch) {
+void SoundEffectsManager::PlaySoundEffectClip(std::shared_ptr<AudioClip> clip, Transform* spawnTransform,
+                                              float volume, float pitch) {
     if (!clip || !spawnTransform) return;
     AudioSource* source = GetPooledSource();
     source->transform().SetPosition(spawnTransform->position());

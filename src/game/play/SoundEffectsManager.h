@@ -28,18 +28,19 @@ public:
     /// Copied for every pooled source; its root's AudioSource is used (one is added if it has
     /// none). None: plain sources sending to the "SoundEffects" group.
     std::shared_ptr<Prefab> soundEffectTemplate;
-    std::int32_t poolSize = 10;           ///< sources made at creation
-    std::deque<Ref<AudioSource>> pool;    ///< idle sources, oldest first
+    std::int32_t poolSize = 10;         ///< sources made at creation
+    std::deque<Ref<AudioSource>> pool;  ///< idle sources, oldest first
 
     /// Plays `clip` once from the position `spawnTransform` has now (the sound stays there), at
     /// `volume` (0..1) and `pitch` (1 = normal). The source goes back to the pool when the
     /// sound has finished: after length / pitch seconds of game time. Nothing without a clip
     /// or a position.
-    void PlaySoundEffectClip(std::shared_ptr<AudioClip> clip, Transform* spawnTransform, float volume, float pitch);
+    void PlaySoundEffectClip(std::shared_ptr<AudioClip> clip, Transform* spawnTransform, float volume,
+                             float pitch);
     /// Plays one of `clips`, chosen uniformly, at pitch 1. Nothing when `clips` is empty or
     /// there is no position.
-    void PlayRandomSoundEffectClip(const std::vector<std::shared_ptr<AudioClip>>& clips, Transform* spawnTransform,
-                                   float volume);
+    void PlayRandomSoundEffectClip(const std::vector<std::shared_ptr<AudioClip>>& clips,
+                                   Transform* spawnTransform, float volume);
 
     /// The oldest idle source, activated; a new one (left active) when none is idle. The pool
     /// grows by that source when it comes back and never shrinks.

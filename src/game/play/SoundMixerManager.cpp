@@ -16,7 +16,9 @@ LUVORA_COMPONENT(SoundMixerManager) {
     type.Operation("SetSoundEffectVolume", &SoundMixerManager::SetSoundEffectVolume);
 }
 
-AudioMixer& SoundMixerManager::Mixer() { return audioMixer ? *audioMixer : AudioMixer::Main(); }
+AudioMixer& SoundMixerManager::Mixer() {
+    return audioMixer ? *audioMixer : AudioMixer::Main();
+}
 
 void SoundMixerManager::SetMasterVolume(float level) {
     Mixer().SetFloat("MasterVoulume", LinearToDecibels(level));

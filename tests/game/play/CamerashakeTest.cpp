@@ -24,7 +24,9 @@ Camerashake* LoadCamera(HeadlessGame& game) {
     return shake;
 }
 
-glm::vec3 Offset(const Camerashake& shake) { return shake.transform().localPosition() - kRest; }
+glm::vec3 Offset(const Camerashake& shake) {
+    return shake.transform().localPosition() - kRest;
+}
 
 TEST(Camerashake, MovesOnlyInLocalXYWithinADecayingBoundAndEndsAtRest) {
     HeadlessGame game;

@@ -33,7 +33,8 @@ struct ImpactScene {
     SoundAndVibrations* feedback = nullptr;
     GameObject* other = nullptr;
     GameObject* maze = nullptr;
-    std::vector<std::shared_ptr<AudioClip>> ballClips{ToneClip(0.2f, 0.5f, "Click1"), ToneClip(0.2f, 0.5f, "Click2")};
+    std::vector<std::shared_ptr<AudioClip>> ballClips{ToneClip(0.2f, 0.5f, "Click1"),
+                                                      ToneClip(0.2f, 0.5f, "Click2")};
     std::vector<std::shared_ptr<AudioClip>> mazeClips{ToneClip(0.2f, 0.5f, "Knock")};
 
     /// Sounds playing now (sources taken from the pool).
@@ -69,7 +70,8 @@ inline GameObject* AddBall(Scene& scene, const char* name, glm::vec3 at, float r
 }
 
 /// `restitution` of both balls: 1 makes them bounce back elastically.
-inline ImpactScene LoadImpactScene(testing::HeadlessGame& game, bool mainMenu = false, float restitution = 0.0f) {
+inline ImpactScene LoadImpactScene(testing::HeadlessGame& game, bool mainMenu = false,
+                                   float restitution = 0.0f) {
     ImpactScene s;
     game.LoadScene([&](Scene& scene) {
         s.profile = scene.CreateObject("SaveManager")->AddComponent<SaveManager>();

@@ -23,7 +23,8 @@ TEST(SandboxSounds, BallsRollingToTheGravityChangerHumAndKnock) {
     std::size_t mostBusy = 0;
     for (int frame = 0; frame < 300; ++frame) {
         game.RunFrames(1);
-        for (const SoundAndVibrations* ball : balls) loudestHum = std::max(loudestHum, ball->audioSource->volume);
+        for (const SoundAndVibrations* ball : balls)
+            loudestHum = std::max(loudestHum, ball->audioSource->volume);
         const std::size_t idle = SoundEffectsManager::instance->pool.size();
         mostBusy = std::max(mostBusy, SoundEffectsManager::instance->gameObject().children().size() - idle);
     }

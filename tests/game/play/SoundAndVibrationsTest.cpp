@@ -30,12 +30,12 @@ enum class Heard { None, BallSound, MazeSound };
 
 struct HitCase {
     const char* name;
-    int layer;          // of the other object
-    float ownSpeed;     // m/s of this ball when the hit is reported
-    float otherSpeed;   // m/s of the other ball
+    int layer;         // of the other object
+    float ownSpeed;    // m/s of this ball when the hit is reported
+    float otherSpeed;  // m/s of the other ball
     bool mainMenu;
-    Heard heard;        // also: a pulse exactly when something is heard
-    float shakeSeconds; // 0: no shake
+    Heard heard;         // also: a pulse exactly when something is heard
+    float shakeSeconds;  // 0: no shake
     bool bonus;
 };
 
@@ -162,8 +162,9 @@ TEST_P(RollingHum, LouderTheFasterTheBallRolls) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, RollingHum,
-                         ::testing::Values(RollingCase{0.0f, 0.0f}, RollingCase{5.0f, 0.0f}, RollingCase{15.0f, 0.5f},
-                                           RollingCase{25.0f, 1.0f}, RollingCase{40.0f, 1.0f}));
+                         ::testing::Values(RollingCase{0.0f, 0.0f}, RollingCase{5.0f, 0.0f},
+                                           RollingCase{15.0f, 0.5f}, RollingCase{25.0f, 1.0f},
+                                           RollingCase{40.0f, 1.0f}));
 
 TEST(RollingHumScale, ASceneCanSetItsOwnSilentAndFullSpeeds) {
     HeadlessGame game;

@@ -26,7 +26,9 @@ PoolScene LoadPoolScene(HeadlessGame& game) {
     return made;
 }
 
-bool IsIdle(const AudioSource& source) { return !source.gameObject().activeSelf() && !source.clip; }
+bool IsIdle(const AudioSource& source) {
+    return !source.gameObject().activeSelf() && !source.clip;
+}
 
 TEST(SoundEffectsManager, ElevenSoundsInOneFrameGrowThePoolByOne) {
     HeadlessGame game;
@@ -125,7 +127,8 @@ TEST(SoundEffectsManager, RandomChoiceAndMissingInputs) {
     for (int i = 0; i < 3; ++i) manager->PlayRandomSoundEffectClip({only}, &spawn->transform(), 0.5f);
     ASSERT_EQ(manager->pool.size(), 7u);
     for (int i = 0; i < 3; ++i) {
-        const auto* busy = manager->gameObject().children()[static_cast<std::size_t>(i)]->GetComponent<AudioSource>();
+        const auto* busy =
+            manager->gameObject().children()[static_cast<std::size_t>(i)]->GetComponent<AudioSource>();
         EXPECT_EQ(busy->clip, only);
         EXPECT_FLOAT_EQ(busy->pitch, 1.0f);
         EXPECT_FLOAT_EQ(busy->volume, 0.5f);
@@ -133,7 +136,8 @@ TEST(SoundEffectsManager, RandomChoiceAndMissingInputs) {
 
     // Over many picks every clip of an array comes up.
     game.RunFrames(60);
-    const std::vector<std::shared_ptr<AudioClip>> three{test::ToneClip(0.1f), test::ToneClip(0.1f), test::ToneClip(0.1f)};
+    const std::vector<std::shared_ptr<AudioClip>> three{test::ToneClip(0.1f), test::ToneClip(0.1f),
+                                                        test::ToneClip(0.1f)};
     std::vector<int> seen(3, 0);
     for (int i = 0; i < 60; ++i) {
         AudioSource* next = manager->pool.front().Get();

@@ -71,7 +71,8 @@ TEST(SoundMixerManager, MovingASliderChangesMixerAndProfileWithoutSaving) {
     EXPECT_FLOAT_EQ(s.profile->MusicVolume, 0.5f);
     EXPECT_NEAR(Parameter("MusicVolume"), -6.02f, 0.01f);
     game.RunFrames(2);
-    EXPECT_FALSE(std::filesystem::exists(s.profile->SavePath())) << "levels are saved with the next save, not here";
+    EXPECT_FALSE(std::filesystem::exists(s.profile->SavePath()))
+        << "levels are saved with the next save, not here";
 }
 
 TEST(SoundMixerManager, ASliderThatClampsTheSavedLevelWritesTheClampedLevelBack) {
@@ -87,7 +88,8 @@ TEST(SoundMixerManager, ASliderThatClampsTheSavedLevelWritesTheClampedLevelBack)
 TEST(SoundMixerManager, WorksWithoutSlidersOrProfile) {
     HeadlessGame game;
     SoundMixerManager* manager = nullptr;
-    game.LoadScene([&](Scene& scene) { manager = scene.CreateObject("Mixer")->AddComponent<SoundMixerManager>(); });
+    game.LoadScene(
+        [&](Scene& scene) { manager = scene.CreateObject("Mixer")->AddComponent<SoundMixerManager>(); });
     game.RunFrames(1);
     manager->SetMasterVolume(0.5f);
     EXPECT_NEAR(Parameter("MasterVoulume"), -6.02f, 0.01f);
