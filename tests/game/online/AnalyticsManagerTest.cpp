@@ -2,6 +2,7 @@
 #include "engine/FileSystem.h"
 #include "game/online/AnalyticsManager.h"
 #include "game/online/AnalyticsService.h"
+#include "game/online/HeldAnalyticsService.h"
 #include "support/HeadlessGame.h"
 
 #include <gmock/gmock.h>
@@ -19,29 +20,6 @@ namespace {
 using ::testing::ElementsAre;
 using testing::HeadlessGame;
 
-/// A service whose check answers only when the test says so, from a thread of its own.
-class HeldService : public AnalyticsService {
-public:
-    void CheckDependencies(StatusHandler done) override { pending_.push_back(std::move(done)); }
-    void LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) override {
-        events.push_back({name, parameters});
-    }
-    /// Answers every pending check with `status` on a worker thread and waits for it.
-    void Answer(AnalyticsStatus status) {
-        std::thread worker([this, status] {
-            for (auto& done : pending_) done(status);
-        });
-        worker.join();
-        pending_.clear();
-    }
-    std::size_t pendingChecks() const { return pending_.size(); }
-
-    std::vector<std::pair<std::string, std::vector<AnalyticsParameter>>> events;
-
-private:
-    std::vector<StatusHandler> pending_;
-};
-
 class Analytics : public ::testing::Test {
 protected:
     void SetUp() override { AnalyticsManager::ResetReadinessForTests(); }
@@ -57,7 +35,7 @@ protected:
 };
 
 TEST_F(Analytics, EventsBeforeASuccessfulCheckAreLost) {
-    HeldService service;
+    testing::HeldAnalyticsService service;
     AnalyticsService::SetCurrent(&service);
     AddManager();
     ASSERT_EQ(service.pendingChecks(), 1u);

@@ -1,0 +1,296 @@
+// The countdown and the level outcome together: wins and their pay, losses, extra time.
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/menus/GameManager.h"
+#include "game/online/AdDisplayManager.h"
+#include "game/online/AnalyticsManager.h"
+#include "game/online/HeldAnalyticsService.h"
+#include "game/play/LevelCompleteManager.h"
+#include "game/play/TImeManager.h"
+#include "game/profile/CoinManager.h"
+#include "game/profile/PlayerLevelManager.h"
+#include "game/profile/SaveManager.h"
+#include "physics/SphereCollider.h"
+#include "support/HeadlessGame.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace luvora {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::HeadlessGame;
+
+struct LevelSetup {
+    int buildIndex = 5;
+    int totalBall = 1;
+    float levelTime = 300.0f;
+    bool endless = false;
+};
+
+/// A level scene with everything the outcome reaches: profile, wallet, experience, pacing,
+/// game manager, timer with its bar, the outcome with its panels and labels, and balls.
+class Level : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AnalyticsManager::ResetReadinessForTests();
+        AnalyticsService::SetCurrent(&analytics);
+    }
+    void TearDown() override {
+        AnalyticsService::SetCurrent(nullptr);
+        AnalyticsManager::ResetReadinessForTests();
+    }
+
+    void Load(LevelSetup setup, std::function<void(SaveManager&)> profile = {}) {
+        game.LoadScene([&](Scene& scene) {
+            scene.buildIndex = setup.buildIndex;
+            store = scene.CreateObject("SaveManager")->AddComponent<SaveManager>();
+            if (profile) profile(*store);
+            scene.CreateObject("PlayerLevelManager")->AddComponent<PlayerLevelManager>();
+            scene.CreateObject("CoinManager")->AddComponent<CoinManager>();
+            scene.CreateObject("AdDisplayManager")->AddComponent<AdDisplayManager>();
+            scene.CreateObject("AnalyticsManager")->AddComponent<AnalyticsManager>();
+            scene.CreateObject("GameManager")->AddComponent<GameManager>();
+            GameObject* ui = scene.CreateObject("Canvas");
+            bar = scene.CreateObject("TimeBar", ui)->AddComponent<Slider>();
+            timer = scene.CreateObject("Timer")->AddComponent<TImeManager>();
+            timer->LevelTime = setup.levelTime;
+            timer->IsEndlessLevel = setup.endless;
+            timer->TimeSlider = bar;
+            normalPanel = scene.CreateObject("NormalWin", ui);
+            normalPanel->SetActive(false);
+            exclusivePanel = scene.CreateObject("ExclusiveWin", ui);
+            exclusivePanel->SetActive(false);
+            losePanel = scene.CreateObject("Lose", ui);
+            GameObject* goal = scene.CreateObject("Goal");
+            outcome = goal->AddComponent<LevelCompleteManager>();
+            outcome->TotalBall = setup.totalBall;
+            outcome->IsEndlessLevel = setup.endless;
+            outcome->CoinToGive_NormalWIn = 10;
+            outcome->CoinToGive_ExclusiveWin = 30;
+            outcome->GameCompleteObjectUI_Normal = normalPanel;
+            outcome->GameCompleteObjectUI_Exclusive = exclusivePanel;
+            outcome->LoseObjectUI = losePanel;
+            outcome->NormalWIn_TimeText = scene.CreateObject("NormalTime", normalPanel)->AddComponent<Text>();
+            outcome->NormalWin_CoinText =
+                scene.CreateObject("NormalCoins", normalPanel)->AddComponent<Text>();
+            outcome->ExclusiveWin_TimeText =
+                scene.CreateObject("ExclusiveTime", exclusivePanel)->AddComponent<Text>();
+            outcome->ExclusiveWin_CoinText =
+                scene.CreateObject("ExclusiveCoins", exclusivePanel)->AddComponent<Text>();
+            for (int i = 0; i < 3; ++i) {
+                GameObject* ball = scene.CreateObject("Ball" + std::to_string(i));
+                ball->tag = "Ball";
+                balls.push_back(ball->AddComponent<SphereCollider>());
+            }
+            GameObject* wall = scene.CreateObject("Wall");
+            other = wall->AddComponent<SphereCollider>();
+        });
+        analytics.Answer(AnalyticsStatus::Available);
+        game.RunFrames(1);  // first frames: the outcome subscribes to the timer
+        coinsBefore = store->CurrentCoin;
+        expBefore = store->exp;
+    }
+
+    void Enter(int ball) { outcome->OnTriggerEnter(*balls[static_cast<std::size_t>(ball)]); }
+    void Leave(int ball) { outcome->OnTriggerExit(*balls[static_cast<std::size_t>(ball)]); }
+    /// Stops the clock of play at `seconds` so the check judges exactly that time.
+    void PlayedFor(float seconds) {
+        timer->SetEnabled(false);
+        timer->UserPlayingFromTImer = seconds;
+    }
+    std::vector<std::string> EventNames() const {
+        std::vector<std::string> names;
+        for (const auto& event : analytics.events) names.push_back(event.first);
+        return names;
+    }
+
+    HeadlessGame game;
+    testing::HeldAnalyticsService analytics;
+    SaveManager* store = nullptr;
+    TImeManager* timer = nullptr;
+    Slider* bar = nullptr;
+    LevelCompleteManager* outcome = nullptr;
+    GameObject *normalPanel = nullptr, *exclusivePanel = nullptr, *losePanel = nullptr;
+    std::vector<Collider*> balls;
+    Collider* other = nullptr;
+    std::int32_t coinsBefore = 0, expBefore = 0;
+};
+
+struct WinCase {
+    const char* name;
+    float playingTime;
+    bool exclusive;
+    const char* timeText;
+};
+
+class LevelWin : public Level, public ::testing::WithParamInterface<WinCase> {};
+
+TEST_P(LevelWin, PaysUnlocksAndRecords) {
+    const WinCase& c = GetParam();
+    Load({.buildIndex = 5}, [](SaveManager& s) { s.currentLevel = 5; });
+    PlayedFor(c.playingTime);
+    Enter(0);
+    game.RunFrames(99);  // 1.98 s: still checking
+    EXPECT_FALSE(GameManager::instance->LevelCompleted);
+    game.RunFrames(2);
+
+    EXPECT_TRUE(GameManager::instance->LevelCompleted);
+    EXPECT_EQ(AdDisplayManager::Instance->levelCounter, 1);
+    EXPECT_EQ(store->CurrentCoin, coinsBefore + (c.exclusive ? 30 : 10));
+    EXPECT_EQ(store->exp, expBefore + (c.exclusive ? 100 : 50));
+    EXPECT_EQ(store->currentLevel, 6);
+    EXPECT_EQ(store->ExclusiveWinLevels.Contains(5), c.exclusive);
+    EXPECT_EQ((c.exclusive ? exclusivePanel : normalPanel)->activeSelf(), true);
+    EXPECT_EQ((c.exclusive ? normalPanel : exclusivePanel)->activeSelf(), false);
+    EXPECT_EQ((c.exclusive ? outcome->ExclusiveWin_TimeText : outcome->NormalWIn_TimeText)->text, c.timeText);
+    EXPECT_EQ((c.exclusive ? outcome->ExclusiveWin_CoinText : outcome->NormalWin_CoinText)->text,
+              c.exclusive ? "30" : "10");
+    ASSERT_EQ(analytics.events.size(), 1u);
+    EXPECT_EQ(analytics.events[0].first, "level_complete");
+    EXPECT_THAT(analytics.events[0].second, ElementsAre(AnalyticsParameter{"level", std::int64_t{5}}));
+
+    // The profile on disk holds the win.
+    store->currentLevel = 0;
+    store->Load();
+    EXPECT_EQ(store->currentLevel, 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LevelWin,
+                         ::testing::Values(WinCase{"Quick", 65.0f, true, "1 Min 5 Sec"},
+                                           WinCase{"ExactlyTheLimit", 120.0f, true, "2 Min 0 Sec"},
+                                           WinCase{"AHundredthOver", 120.01f, false, "2 Min 0 Sec"},
+                                           WinCase{"Slow", 125.6f, false, "2 Min 6 Sec"}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST(PlayingTimeText, MinutesAndRoundedSeconds) {
+    EXPECT_EQ(FormatPlayingTime(125.6f), "2 Min 6 Sec");
+    EXPECT_EQ(FormatPlayingTime(59.7f), "0 Min 60 Sec");  // the remainder rounds up past 59
+    EXPECT_EQ(FormatPlayingTime(0.5f), "0 Min 1 Sec");    // halves away from zero
+    EXPECT_EQ(FormatPlayingTime(2.5f), "0 Min 3 Sec");
+    EXPECT_EQ(FormatPlayingTime(0.0f), "0 Min 0 Sec");
+}
+
+TEST_F(Level, UnlockNeverLowersAndExclusiveWinsAreRecordedOnce) {
+    Load({.buildIndex = 3}, [](SaveManager& s) {
+        s.currentLevel = 6;
+        s.ExclusiveWinLevels.Add(3);
+    });
+    PlayedFor(10.0f);
+    Enter(0);
+    game.RunFrames(101);
+    EXPECT_EQ(store->currentLevel, 6);
+    EXPECT_EQ(store->ExclusiveWinLevels.Count(), 1);
+    EXPECT_EQ(store->exp, expBefore + 100);  // already an exclusive win: paid all the same
+}
+
+TEST_F(Level, EndlessLevelTakesBallsAndLimitFromTheProfile) {
+    Load({.buildIndex = 9, .totalBall = 7, .endless = true}, [](SaveManager& s) {
+        s.EndlessLevel_BallsSelectedNumber = 2;
+        s.EndlessLevel_TimeSelected = 4.0f;
+        s.currentLevel = 4;
+    });
+    EXPECT_EQ(outcome->TotalBall, 2);
+    EXPECT_FLOAT_EQ(outcome->ExclusiveWinTImeInSec, 120.0f);
+    EXPECT_FLOAT_EQ(bar->maxValue(), 240.0f);
+    PlayedFor(100.0f);
+    Enter(0);
+    Enter(1);
+    game.RunFrames(101);
+    EXPECT_TRUE(GameManager::instance->LevelCompleted);
+    EXPECT_EQ(store->currentLevel, 4);  // endless wins unlock nothing
+    EXPECT_TRUE(store->ExclusiveWinLevels.Contains(9));
+    EXPECT_EQ(store->ExclusiveWinLevels.Count(), 1);
+}
+
+TEST_F(Level, ABallLeavingAndComingBackDuringTheCheckIsPaidOnce) {
+    Load({.totalBall = 3});
+    PlayedFor(30.0f);
+    Enter(0);
+    Enter(1);
+    Enter(2);            // first check starts
+    game.RunFrames(50);  // 1 s
+    Leave(2);
+    other->gameObject().SetActive(true);
+    outcome->OnTriggerEnter(*other);  // not a ball: ignored
+    game.RunFrames(10);
+    Enter(2);            // second check starts while the first still waits
+    game.RunFrames(60);  // the first check ends: all balls in
+    EXPECT_TRUE(GameManager::instance->LevelCompleted);
+    game.RunFrames(60);  // the second check ends: all balls in, level already won
+    EXPECT_EQ(store->CurrentCoin, coinsBefore + 30);
+    EXPECT_EQ(store->exp, expBefore + 100);
+    EXPECT_EQ(AdDisplayManager::Instance->levelCounter, 1);
+    EXPECT_THAT(EventNames(), ElementsAre("level_complete"));
+}
+
+TEST_F(Level, ACheckThatFindsABallMissingDoesNothing) {
+    Load({.totalBall = 3});
+    Enter(0);
+    Enter(1);
+    Enter(2);
+    Leave(1);
+    game.RunFrames(150);
+    EXPECT_FALSE(GameManager::instance->LevelCompleted);
+    EXPECT_EQ(store->CurrentCoin, coinsBefore);
+    EXPECT_TRUE(analytics.events.empty());
+}
+
+TEST_F(Level, TimeRunningOutDuringTheCheckLosesTheLevel) {
+    Load({.levelTime = 1.0f});
+    Enter(0);  // at 0.02 s; the check would decide at 2.02 s
+    game.RunFrames(150);
+    EXPECT_TRUE(outcome->IsLoosed);
+    EXPECT_FALSE(GameManager::instance->LevelCompleted);
+    EXPECT_TRUE(losePanel->activeSelf());
+    EXPECT_EQ(store->DeathCount, 1);
+    EXPECT_EQ(store->CurrentCoin, coinsBefore);
+    EXPECT_THAT(EventNames(), ElementsAre("level_failed"));
+}
+
+TEST_F(Level, TimeOverExtraTimeTimeOverAgainCountsTwoDeaths) {
+    Load({.buildIndex = 3, .levelTime = 2.0f});
+    int overs = 0, adds = 0;
+    timer->OnTimeOver.Subscribe([&](TImeManager*, const TimeEventArgs&) { ++overs; });
+    timer->OnTimeAdd.Subscribe([&](TImeManager*, const TimeEventArgs&) { ++adds; });
+    game.RunFrames(100);  // 2.02 s in total: over once
+    EXPECT_EQ(overs, 1);
+    EXPECT_TRUE(outcome->IsLoosed);
+    EXPECT_FLOAT_EQ(timer->RemainingTimer, 0.0f);
+
+    timer->AddTime(60.0f);  // the rewarded ad paid out
+    outcome->HideLoseUI();  // finds the panel already hidden
+    EXPECT_EQ(adds, 1);
+    EXPECT_FALSE(outcome->IsLoosed);
+    EXPECT_FALSE(losePanel->activeSelf());
+    EXPECT_FLOAT_EQ(timer->RemainingTimer, 60.0f);
+    EXPECT_FLOAT_EQ(bar->value(), 2.0f);  // the bar stops at its maximum
+    EXPECT_TRUE(game.log().Contains("TImeManager: Added 60 seconds. Remaining = 60"));
+
+    game.RunFrames(2999);
+    EXPECT_EQ(overs, 1);
+    game.RunFrames(2);
+    EXPECT_EQ(overs, 2);
+    EXPECT_EQ(store->DeathCount, 2);
+    EXPECT_EQ(store->exp, expBefore + 2 * 25);
+    ASSERT_THAT(EventNames(), ElementsAre("level_failed", "level_failed"));
+    EXPECT_THAT(analytics.events[1].second, ElementsAre(AnalyticsParameter{"level", std::int64_t{3}},
+                                                        AnalyticsParameter{"reason", "Time Over"}));
+    store->DeathCount = 0;
+    store->Load();
+    EXPECT_EQ(store->DeathCount, 2);  // saved
+}
+
+TEST_F(Level, HideLoseUIShrinksAShownPanelAway) {
+    Load({.levelTime = 0.5f});
+    game.RunFrames(30);
+    ASSERT_TRUE(losePanel->activeSelf());
+    outcome->HideLoseUI();
+    game.RunFrames(20);  // 0.4 s of real time
+    EXPECT_FALSE(losePanel->activeSelf());
+    EXPECT_EQ(losePanel->transform().localScale(), glm::vec3(0.0f));
+}
+
+}  // namespace
+}  // namespace luvora
