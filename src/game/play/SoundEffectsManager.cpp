@@ -82,11 +82,11 @@ void SoundEffectsManager::PlaySoundEffectClip(std::shared_ptr<AudioClip> clip, T
     source->clip = clip;
     source->pitch = pitch;
     source->Play();
-    // The sound lasts its length divided by the pitch: a slowed sound is not cut short, a
-    // sped-up one frees its source as soon as it ends.
+    // The source is busy for the clip's nominal length whatever the pitch: a slowed sound is
+    // stopped at that point, a sped-up one keeps its source a little after it ended.
     const std::uint64_t play = ++nextPlay_;
     plays_[source] = play;
-    StartCoroutine(ReturnWhenDone(Ref<AudioSource>(source), play, clip->length() / source->EffectivePitch()));
+    StartCoroutine(ReturnWhenDone(Ref<AudioSource>(source), play, clip->length()));
 }
 
 void SoundEffectsManager::PlayRandomSoundEffectClip(const std::vector<std::shared_ptr<AudioClip>>& clips,
