@@ -15,6 +15,26 @@ namespace {
 
 constexpr int kSettleSteps = 100;  // let the balls pile up before measuring
 
+/// What the last step worked on, to check both worlds simulate the same thing: broadphase
+/// pairs, manifolds, contact points in them, and the bodies' CCD settings.
+void CountWork(benchmark::State& state, btDiscreteDynamicsWorld& world) {
+    btDispatcher& dispatcher = *world.getDispatcher();
+    int points = 0;
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+        points += dispatcher.getManifoldByIndexInternal(i)->getNumContacts();
+    }
+    state.counters["pairs"] = world.getPairCache()->getNumOverlappingPairs();
+    state.counters["manifolds"] = dispatcher.getNumManifolds();
+    state.counters["points"] = points;
+    for (int i = 0; i < world.getNumCollisionObjects(); ++i) {
+        const btCollisionObject* object = world.getCollisionObjectArray()[i];
+        if (object->isStaticOrKinematicObject()) continue;
+        state.counters["ccdSwept"] = object->getCcdSweptSphereRadius();
+        state.counters["ccdThreshold"] = object->getCcdMotionThreshold();
+        break;
+    }
+}
+
 void BM_PhysicsStep(benchmark::State& state) {
     EngineOptions options;
     options.projectRoot = LUVORA_SOURCE_DIR;
@@ -31,6 +51,7 @@ void BM_PhysicsStep(benchmark::State& state) {
         physics.FixedStep(Clock::kFixedDeltaTime);
     }
     state.SetItemsProcessed(state.iterations() * balls);
+    CountWork(state, physics.bullet());
 }
 BENCHMARK(BM_PhysicsStep)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 
@@ -110,6 +131,7 @@ void BM_BareBulletStep(benchmark::State& state) {
     for (int i = 0; i < kSettleSteps; ++i) step();
     for (auto _ : state) step();
     state.SetItemsProcessed(state.iterations() * balls);
+    CountWork(state, world);
     for (auto& body : bodies) world.removeRigidBody(body.get());
     for (auto& object : statics) world.removeCollisionObject(object.get());
 }

@@ -93,10 +93,12 @@ void Rigidbody::Build() {
     } else {
         shape_ = std::make_unique<btSphereShape>(kShapelessRadius);
     }
-    btVector3 centre;
-    btScalar radius = 0;
-    shape_->getBoundingSphere(centre, radius);
-    shapeRadius_ = static_cast<float>(radius);
+    // The CCD sphere must fit inside the shape: a larger one (the bounding sphere is r * sqrt(3)
+    // for a ball) reaches neighbours the ball is not touching and sweeps every small move.
+    btVector3 low, high;
+    shape_->getAabb(btTransform::getIdentity(), low, high);
+    const btVector3 extent = high - low;
+    shapeRadius_ = 0.5f * static_cast<float>(extent[extent.minAxis()]);
 
     btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape_.get());
     body_ = std::make_unique<btRigidBody>(info);

@@ -3,6 +3,7 @@
 #include "physics/PhysicsWorld.h"
 #include "support/HeadlessGame.h"
 
+#include <btBulletDynamicsCommon.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -196,6 +197,37 @@ TEST(PhysicsWorld, SleepingBodyStaysUntilAForceWakesIt) {
     game.RunFrames(1);
     EXPECT_FALSE(body->IsSleeping());
     EXPECT_LT(body->position().y, y);
+}
+
+TEST(PhysicsWorld, ContinuousDetectionSweepsASphereInsideTheShapeAndStopsA30MetrePerSecondBall) {
+    HeadlessGame game;
+    GameObject* ball = nullptr;
+    GameObject *box = nullptr, *offsetBall = nullptr;
+    game.LoadScene([&](Scene& scene) {
+        GameObject* wall = scene.CreateObject("wall");
+        wall->transform().SetPosition({0, 0, 1});
+        wall->AddComponent<BoxCollider>()->size = {2, 1, 0.08f};
+        ball = AddBall(scene, "ball", {0, 0, 0});
+        ball->GetComponent<Rigidbody>()->useGravity = false;
+        box = scene.CreateObject("box");
+        box->transform().SetPosition({5, 0, 0});
+        box->AddComponent<BoxCollider>()->size = {0.2f, 0.4f, 0.6f};
+        box->AddComponent<Rigidbody>()->useGravity = false;
+        offsetBall = AddBall(scene, "offsetBall", {-5, 0, 0});
+        offsetBall->GetComponent<SphereCollider>()->center = {0, 0.3f, 0};
+        offsetBall->GetComponent<Rigidbody>()->useGravity = false;
+    });
+    // 0.9 of the largest sphere inside the shape (a ball's own radius, a box's smallest half
+    // size); a swept sphere larger than the shape catches walls the body is not touching.
+    for (auto [object, inside] :
+         {std::pair{ball, 0.12f}, std::pair{box, 0.1f}, std::pair{offsetBall, 0.12f}}) {
+        const btRigidBody& body = *object->GetComponent<Rigidbody>()->bullet();
+        EXPECT_NEAR(body.getCcdSweptSphereRadius(), 0.9f * inside, 1e-5f) << object->name;
+        EXPECT_NEAR(body.getCcdMotionThreshold(), 0.1f * inside, 1e-6f) << object->name;
+    }
+    ball->GetComponent<Rigidbody>()->SetVelocity({0, 0, 30});  // 0.6 m a step, the wall 0.08 thick
+    game.RunFrames(10);
+    EXPECT_LT(ball->transform().position().z, 1 - 0.04f);
 }
 
 }  // namespace
