@@ -5,7 +5,7 @@
 #include "engine/TypeRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "game/play/PrefabCopy.h"
+#include "engine/Instantiate.h"
 
 #include <glm/geometric.hpp>
 

@@ -9,7 +9,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
 #include "game/play/Camerashake.h"
-#include "game/play/PrefabCopy.h"
+#include "engine/Instantiate.h"
 #include "game/play/SoundEffectsManager.h"
 #include "game/profile/CoinManager.h"
 

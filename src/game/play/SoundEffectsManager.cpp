@@ -5,7 +5,7 @@
 #include "engine/Random.h"
 #include "engine/Transform.h"
 #include "engine/TypeRegistry.h"
-#include "game/play/PrefabCopy.h"
+#include "engine/Instantiate.h"
 
 #include <algorithm>
 

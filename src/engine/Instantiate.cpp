@@ -1,5 +1,5 @@
-// Making live copies of prefab templates at run time.
-#include "game/play/PrefabCopy.h"
+// Making live copies of prefabs at run time (pooled sources, popup labels, trails).
+#include "engine/Instantiate.h"
 
 #include "engine/Engine.h"
 #include "engine/GameObject.h"

@@ -1,4 +1,4 @@
-// Making live copies of prefab templates at run time (pooled sources, popup labels).
+// Making live copies of prefabs at run time (pooled sources, popup labels, trails).
 #pragma once
 
 #include "engine/SceneDocument.h"
