@@ -13,11 +13,13 @@ namespace {
 /// after first taking it to 7 significant digits, as single-precision numbers are printed.
 /// Returns the rounded value times 10^decimals.
 std::int64_t RoundSingle(float value, int decimals) {
-    char buffer[32];
+    char buffer[32] = {};
     // Scientific with 6 digits after the point: exactly 7 significant digits, correctly rounded
-    // from the float's exact binary value; to_chars ignores the locale.
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+    // from the float's exact binary value; to_chars ignores the locale. It writes no terminator,
+    // and atoi below reads up to one: leave room for it.
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer - 1, static_cast<double>(value),
                                       std::chars_format::scientific, 6);
+    *result.ptr = '\0';
     std::int64_t mantissa = 0;  // the 7 digits as an integer, 1000000..9999999
     const char* p = buffer;
     for (; p != result.ptr && *p != 'e'; ++p) {
