@@ -77,14 +77,17 @@ void GravityChangerObjectMovement::LateUpdate() {
     GameObject* centreObject = targetObject.Get();
     if (!centreObject) return;
 
-    const glm::vec3 centre = centreObject->transform().position();
-    Transform& self = transform();
+    StepAlongOrbit(transform(), centreObject->transform().position(), distance, currentAngle, currentPitch,
+                   Clamp01(rotationSpeed * dt));
+}
+
+void GravityChangerObjectMovement::StepAlongOrbit(Transform& self, glm::vec3 centre, float distance,
+                                                  float angleDegrees, float pitchDegrees, float move) {
     const glm::vec3 position = self.position();
-    const float angle = currentAngle * kRadiansPerDegree;
-    const float pitch = currentPitch * kRadiansPerDegree;
+    const float angle = angleDegrees * kRadiansPerDegree;
+    const float pitch = pitchDegrees * kRadiansPerDegree;
     const glm::vec3 desired(centre.x + distance * std::sin(angle) * std::cos(pitch), position.y,
                             centre.z + distance * std::cos(angle) * std::cos(pitch));
-    const float move = Clamp01(rotationSpeed * dt);
     // A straight line, not an arc: a jump of the angle carries the changer across the maze.
     const glm::vec3 moved = position + (desired - position) * move;
     self.SetPosition(moved);

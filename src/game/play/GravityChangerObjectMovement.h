@@ -48,6 +48,11 @@ public:
     static float Mod360(float degrees);
     /// The shortest signed turn from `from` to `to`, degrees in (-180, 180].
     static float ShortestDelta(float from, float to);
+    /// Moves `self` the fraction `move` (0..1) of a straight line toward the orbit point at
+    /// `angleDegrees`/`pitchDegrees` and `distance` around `centre` (keeping its height), and
+    /// turns it as far toward the centre. Shared by the touch and the tilt orbit controls.
+    static void StepAlongOrbit(Transform& self, glm::vec3 centre, float distance, float angleDegrees,
+                               float pitchDegrees, float move);
 
 protected:
     void Start() override;

@@ -44,21 +44,9 @@ void GyroTest2::LateUpdate() {
     currentAngle += follow * GravityChangerObjectMovement::ShortestDelta(currentAngle, targetAngle);
     currentPitch += (targetPitch - currentPitch) * follow;
 
-    const glm::vec3 centre = centreObject->transform().position();
-    Transform& self = transform();
-    const glm::vec3 position = self.position();
-    const float angle = currentAngle * kRadiansPerDegree;
-    const float pitch = currentPitch * kRadiansPerDegree;
-    const glm::vec3 desired(centre.x + distance * std::sin(angle) * std::cos(pitch), position.y,
-                            centre.z + distance * std::cos(angle) * std::cos(pitch));
-    const float move = std::clamp(moveSpeed * dt, 0.0f, 1.0f);
-    const glm::vec3 moved = position + (desired - position) * move;
-    self.SetPosition(moved);
-    const glm::vec3 toCentre = centre - moved;
-    if (glm::length(toCentre) > 1e-6f) {
-        const glm::quat look = glm::quatLookAtLH(glm::normalize(toCentre), glm::vec3(0, 1, 0));
-        self.SetRotation(glm::slerp(self.rotation(), look, move));
-    }
+    GravityChangerObjectMovement::StepAlongOrbit(transform(), centreObject->transform().position(), distance,
+                                                 currentAngle, currentPitch,
+                                                 std::clamp(moveSpeed * dt, 0.0f, 1.0f));
 }
 
 LUVORA_COMPONENT(GyroTest2) {
