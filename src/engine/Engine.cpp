@@ -101,15 +101,13 @@ void Engine::RunFrame(double realSeconds) {
     }
     world_.RunUpdate();
     routines_.Tick();
-    routines_.Sweep();
     tweens_.Update(clock_.deltaTime(), clock_.unscaledDeltaTime());
     world_.RunLateUpdate();
     mainThread_.Drain();
     for (EngineSystem* system : systems_) system->Render();
     world_.DestroyPending();
-    routines_.Sweep();
     scenes_->ProcessPendingLoad();
-    routines_.Sweep();
+    routines_.Sweep();  // frames of routines that ended or were stopped this frame
     clock_.EndFrame();
     routines_.currentFrame = clock_.frameCount();
 }
