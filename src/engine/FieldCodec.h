@@ -218,4 +218,36 @@ struct FieldCodec<std::vector<T>> {
     }
 };
 
+/// One member of a record (a plain struct written as a JSON object in documents).
+template <typename R>
+struct RecordMember {
+    const char* key;
+    std::function<std::optional<std::string>(const nlohmann::json&, R&, LoadContext&)> read;
+};
+
+/// The member `key` of a record, read with that member type's codec.
+template <typename R, typename M>
+RecordMember<R> Member(const char* key, M R::*member) {
+    return {key, [member](const nlohmann::json& v, R& record, LoadContext& c) {
+                return FieldCodec<M>::Read(v, record.*member, c);
+            }};
+}
+
+/// Reads a record member by member; a key the record does not have is refused, so a typo in
+/// a document is an error rather than a silently ignored value. Missing keys keep defaults.
+template <typename R>
+std::optional<std::string> ReadRecord(const nlohmann::json& v, R& out, LoadContext& c,
+                                      const std::vector<RecordMember<R>>& members) {
+    if (!v.is_object()) return detail::Expected("an object");
+    for (const auto& [key, value] : v.items()) {
+        const RecordMember<R>* member = nullptr;
+        for (const RecordMember<R>& candidate : members) {
+            if (key == candidate.key) member = &candidate;
+        }
+        if (!member) return key + ": not a member of this record";
+        if (auto error = member->read(value, out, c)) return key + ": " + *error;
+    }
+    return std::nullopt;
+}
+
 }  // namespace luvora

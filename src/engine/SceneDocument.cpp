@@ -299,12 +299,42 @@ std::optional<std::string> BuildSceneFromJson(const nlohmann::json& document, co
     return std::nullopt;
 }
 
+namespace {
+
+struct ExpanderEntry {
+    std::string key;
+    DocumentExpander expand;
+};
+
+std::vector<ExpanderEntry>& Expanders() {
+    static std::vector<ExpanderEntry> expanders;
+    return expanders;
+}
+
+}  // namespace
+
+void RegisterDocumentExpander(std::string key, DocumentExpander expand) {
+    Expanders().push_back({std::move(key), std::move(expand)});
+}
+
+std::optional<std::string> ExpandDocument(const nlohmann::json& document, Assets& assets, nlohmann::json& out) {
+    if (document.is_object()) {
+        for (const ExpanderEntry& entry : Expanders()) {
+            if (document.contains(entry.key)) return entry.expand(document, assets, out);
+        }
+    }
+    out = document;
+    return std::nullopt;
+}
+
 std::optional<std::string> BuildSceneFromDocument(const std::string& path, Scene& scene, Assets& assets) {
     const auto text = ReadWholeFile(assets.FullPath(path));
     if (!text) return path + ": cannot read the file";
     const auto document = nlohmann::json::parse(*text, nullptr, false);
     if (document.is_discarded()) return path + ": not valid JSON";
-    return BuildSceneFromJson(document, path, scene, assets);
+    nlohmann::json expanded;
+    if (auto error = ExpandDocument(document, assets, expanded)) return path + ": " + *error;
+    return BuildSceneFromJson(expanded, path, scene, assets);
 }
 
 std::unique_ptr<GameObject> BuildPrefab(const Prefab& prefab, Assets& assets, const std::vector<Scene*>& lookup,

@@ -1,0 +1,493 @@
+// Reading compact level descriptions and expanding them into scene documents.
+#include "game/levels/LevelDescription.h"
+
+#include "engine/Assets.h"
+#include "engine/FileSystem.h"
+#include "engine/SceneDocument.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <set>
+
+namespace luvora {
+
+namespace {
+
+using json = nlohmann::json;
+using Problem = std::optional<std::string>;
+
+/// Walks one JSON object of a description, remembering where it is for messages and
+/// refusing keys it was not asked about (a typo must not silently drop a wall).
+class Entry {
+public:
+    Entry(const json& value, std::string where) : value_(value), where_(std::move(where)) {}
+
+    Problem Begin(std::initializer_list<const char*> allowed) const {
+        if (!value_.is_object()) return At("expected an object");
+        std::set<std::string> known(allowed.begin(), allowed.end());
+        for (const auto& [key, unused] : value_.items()) {
+            if (!known.count(key)) return Path(key) + ": unknown key";
+        }
+        return std::nullopt;
+    }
+    bool Has(const char* key) const { return value_.contains(key); }
+    const json& operator[](const char* key) const { return value_[key]; }
+    std::string Path(const std::string& key) const { return where_.empty() ? key : where_ + "." + key; }
+    std::string At(const std::string& message) const { return (where_.empty() ? "level" : where_) + ": " + message; }
+
+    Problem Number(const char* key, float& out, bool required, float min, float max) const {
+        if (!Has(key)) return required ? Problem(Path(key) + ": missing") : std::nullopt;
+        const json& v = value_[key];
+        if (!v.is_number()) return Path(key) + ": expected a number";
+        const float f = v.get<float>();
+        if (!std::isfinite(f) || f < min || f > max) {
+            return Path(key) + ": must be between " + Format(min) + " and " + Format(max);
+        }
+        out = f;
+        return std::nullopt;
+    }
+    Problem Integer(const char* key, int& out, bool required, int min, int max) const {
+        if (!Has(key)) return required ? Problem(Path(key) + ": missing") : std::nullopt;
+        const json& v = value_[key];
+        if (!v.is_number_integer()) return Path(key) + ": expected a whole number";
+        const long long i = v.get<long long>();
+        if (i < min || i > max) return Path(key) + ": must be between " + std::to_string(min) + " and " + std::to_string(max);
+        out = static_cast<int>(i);
+        return std::nullopt;
+    }
+    Problem Text(const char* key, std::string& out, bool required) const {
+        if (!Has(key)) return required ? Problem(Path(key) + ": missing") : std::nullopt;
+        if (!value_[key].is_string()) return Path(key) + ": expected a string";
+        out = value_[key].get<std::string>();
+        return std::nullopt;
+    }
+    /// Calls `each(item, where)` for every element of the array `key` (absent = none).
+    template <typename F>
+    Problem Items(const char* key, F each) const {
+        if (!Has(key)) return std::nullopt;
+        const json& array = value_[key];
+        if (!array.is_array()) return Path(key) + ": expected an array";
+        for (std::size_t i = 0; i < array.size(); ++i) {
+            if (Problem p = each(array[i], Path(key) + "[" + std::to_string(i) + "]")) return p;
+        }
+        return std::nullopt;
+    }
+
+    static std::string Format(float f) {
+        std::string s = std::to_string(f);
+        s.erase(s.find_last_not_of('0') + 1);
+        if (!s.empty() && s.back() == '.') s.pop_back();
+        return s;
+    }
+
+private:
+    const json& value_;
+    std::string where_;
+};
+
+/// Reads [a, b] with both numbers finite.
+Problem ReadPair(const json& v, const std::string& where, glm::vec2& out) {
+    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
+        return where + ": expected [number, number]";
+    }
+    out = {v[0].get<float>(), v[1].get<float>()};
+    if (!std::isfinite(out.x) || !std::isfinite(out.y)) return where + ": numbers must be finite";
+    return std::nullopt;
+}
+
+Problem ReadPoint(const json& v, const std::string& where, BoardPoint& out) {
+    glm::vec2 pair;
+    if (ReadPair(v, where, pair)) return where + ": expected [angle, radius]";
+    out = {pair.x, pair.y};
+    if (out.radius < 0.0f) return where + ": the radius must not be negative";
+    return std::nullopt;
+}
+
+Problem ReadSlot(const Entry& entry, GapSlot& out) {
+    if (Problem p = entry.Integer("ring", out.ring, true, 0, 64)) return p;
+    return entry.Integer("gap", out.gap, true, 0, 64);
+}
+
+Problem ReadRing(const json& v, const std::string& where, RingSpec& ring) {
+    Entry e(v, where);
+    if (Problem p = e.Begin({"radius", "gaps", "spin"})) return p;
+    if (Problem p = e.Number("radius", ring.radius, true, 0.2f, 10.0f)) return p;
+    if (Problem p = e.Number("spin", ring.spin, false, -360.0f, 360.0f)) return p;
+    return e.Items("gaps", [&](const json& gap, const std::string& at) -> Problem {
+        glm::vec2 pair;
+        if (ReadPair(gap, at, pair)) return at + ": expected [centre angle, width]";
+        if (pair.y <= 0.0f || pair.y >= 360.0f) return at + ": the width must be between 0 and 360 degrees";
+        ring.gaps.push_back(pair);
+        return std::nullopt;
+    });
+}
+
+Problem CheckSlot(const LevelDescription& level, const GapSlot& slot, const std::string& where) {
+    if (slot.ring >= static_cast<int>(level.rings.size())) return where + ".ring: no ring " + std::to_string(slot.ring);
+    if (slot.gap >= static_cast<int>(level.rings[slot.ring].gaps.size())) {
+        return where + ".gap: ring " + std::to_string(slot.ring) + " has no gap " + std::to_string(slot.gap);
+    }
+    if (level.rings[slot.ring].spin != 0.0f) return where + ": a turning ring's gaps hold nothing";
+    return std::nullopt;
+}
+
+Problem CheckOnBoard(const LevelDescription& level, float radius, const std::string& where) {
+    if (radius > level.board - 0.2f) return where + ": off the board (radius " + Entry::Format(level.board) + ")";
+    return std::nullopt;
+}
+
+Problem ReadMechanisms(const Entry& e, LevelDescription& level) {
+    if (Problem p = e.Items("breakableWalls", [&](const json& v, const std::string& at) -> Problem {
+            Entry w(v, at);
+            BreakableWallSpec spec;
+            if (Problem q = w.Begin({"ring", "gap", "hits"})) return q;
+            if (Problem q = ReadSlot(w, spec.slot)) return q;
+            if (Problem q = w.Integer("hits", spec.hits, false, 1, 100)) return q;
+            if (Problem q = CheckSlot(level, spec.slot, at)) return q;
+            level.breakableWalls.push_back(spec);
+            return std::nullopt;
+        })) {
+        return p;
+    }
+    if (Problem p = e.Items("timeGates", [&](const json& v, const std::string& at) -> Problem {
+            Entry w(v, at);
+            TimeGateSpec spec;
+            if (Problem q = w.Begin({"ring", "gap", "period", "delay"})) return q;
+            if (Problem q = ReadSlot(w, spec.slot)) return q;
+            if (Problem q = w.Number("period", spec.period, false, 0.1f, 60.0f)) return q;
+            if (Problem q = w.Number("delay", spec.delay, false, 0.0f, 600.0f)) return q;
+            if (Problem q = CheckSlot(level, spec.slot, at)) return q;
+            level.timeGates.push_back(spec);
+            return std::nullopt;
+        })) {
+        return p;
+    }
+    if (Problem p = e.Items("buttonGates", [&](const json& v, const std::string& at) -> Problem {
+            Entry w(v, at);
+            ButtonGateSpec spec;
+            if (Problem q = w.Begin({"ring", "gap", "button", "stayDown"})) return q;
+            if (Problem q = ReadSlot(w, spec.slot)) return q;
+            if (!w.Has("button")) return w.Path("button") + ": missing";
+            if (Problem q = ReadPoint(w["button"], w.Path("button"), spec.button)) return q;
+            if (Problem q = w.Number("stayDown", spec.stayDown, false, 0.1f, 600.0f)) return q;
+            if (Problem q = CheckSlot(level, spec.slot, at)) return q;
+            if (Problem q = CheckOnBoard(level, spec.button.radius, w.Path("button"))) return q;
+            level.buttonGates.push_back(spec);
+            return std::nullopt;
+        })) {
+        return p;
+    }
+    return e.Items("zones", [&](const json& v, const std::string& at) -> Problem {
+        Entry w(v, at);
+        ZoneSpec spec;
+        if (Problem q = w.Begin({"at", "radius"})) return q;
+        if (!w.Has("at")) return w.Path("at") + ": missing";
+        if (Problem q = ReadPoint(w["at"], w.Path("at"), spec.at)) return q;
+        if (Problem q = w.Number("radius", spec.radius, false, 0.05f, 2.0f)) return q;
+        if (Problem q = CheckOnBoard(level, spec.at.radius, w.Path("at"))) return q;
+        level.zones.push_back(spec);
+        return std::nullopt;
+    });
+}
+
+}  // namespace
+
+std::optional<std::string> ParseLevelDescription(const json& value, LevelDescription& level) {
+    level = LevelDescription{};
+    const Entry e(value, "");
+    if (Problem p = e.Begin({"title", "hint", "time", "exclusive", "coins", "board", "wallColor", "rings", "spokes",
+                             "balls", "breakableWalls", "timeGates", "buttonGates", "zones"})) {
+        return p;
+    }
+    if (Problem p = e.Text("title", level.title, true)) return p;
+    if (Problem p = e.Text("hint", level.hint, false)) return p;
+    if (Problem p = e.Number("time", level.time, true, 1.0f, 3600.0f)) return p;
+    if (Problem p = e.Number("exclusive", level.exclusive, true, 0.0f, 3600.0f)) return p;
+    if (e.Has("coins")) {
+        const json& coins = e["coins"];
+        if (!coins.is_array() || coins.size() != 2 || !coins[0].is_number_integer() || !coins[1].is_number_integer() ||
+            coins[0].get<long long>() < 0 || coins[1].get<long long>() < 0 || coins[0].get<long long>() > 100000 ||
+            coins[1].get<long long>() > 100000) {
+            return std::string("coins: expected [normal, exclusive] whole numbers from 0 to 100000");
+        }
+        level.normalCoins = coins[0].get<int>();
+        level.exclusiveCoins = coins[1].get<int>();
+    }
+    if (Problem p = e.Number("board", level.board, false, 1.0f, 10.0f)) return p;
+    if (e.Has("wallColor")) {
+        const json& c = e["wallColor"];
+        if (!c.is_array() || c.size() != 3 || !c[0].is_number() || !c[1].is_number() || !c[2].is_number()) {
+            return std::string("wallColor: expected [red, green, blue] from 0 to 1");
+        }
+        level.wallColor = glm::vec3(c[0].get<float>(), c[1].get<float>(), c[2].get<float>());
+    }
+    if (Problem p = e.Items("rings", [&](const json& v, const std::string& at) -> Problem {
+            RingSpec ring;
+            if (Problem q = ReadRing(v, at, ring)) return q;
+            if (!level.rings.empty() && ring.radius <= level.rings.back().radius + 0.3f) {
+                return at + ".radius: rings go inside out, at least 0.3 apart";
+            }
+            if (Problem q = CheckOnBoard(level, ring.radius, at + ".radius")) return q;
+            level.rings.push_back(ring);
+            return std::nullopt;
+        })) {
+        return p;
+    }
+    if (Problem p = e.Items("spokes", [&](const json& v, const std::string& at) -> Problem {
+            Entry s(v, at);
+            SpokeSpec spoke;
+            if (Problem q = s.Begin({"angle", "from", "to"})) return q;
+            if (Problem q = s.Number("angle", spoke.angle, true, -360.0f, 360.0f)) return q;
+            if (Problem q = s.Number("from", spoke.from, true, 0.0f, 10.0f)) return q;
+            if (Problem q = s.Number("to", spoke.to, true, 0.0f, 10.0f)) return q;
+            if (spoke.to <= spoke.from) return at + ": \"to\" must be beyond \"from\"";
+            if (spoke.to > level.board) return at + ".to: off the board";
+            level.spokes.push_back(spoke);
+            return std::nullopt;
+        })) {
+        return p;
+    }
+    if (Problem p = e.Items("balls", [&](const json& v, const std::string& at) -> Problem {
+            BoardPoint ball;
+            if (Problem q = ReadPoint(v, at, ball)) return q;
+            if (Problem q = CheckOnBoard(level, ball.radius, at)) return q;
+            level.balls.push_back(ball);
+            return std::nullopt;
+        })) {
+        return p;
+    }
+    if (level.balls.empty()) return std::string("balls: a level needs at least one ball");
+    if (level.balls.size() > 12) return std::string("balls: at most 12");
+    return ReadMechanisms(e, level);
+}
+
+namespace {
+
+constexpr float kWallThickness = 0.08f;
+constexpr float kWallHeight = 0.36f;
+constexpr float kBallHeight = 0.12f;
+constexpr const char* kBallMaterials[] = {"assets/materials/BallOrange.json", "assets/materials/BallTeal.json",
+                                          "assets/materials/BallPink.json"};
+
+json Polar(float angleDegrees, float radius, float height) {
+    const float a = angleDegrees * 3.14159265358979f / 180.0f;
+    return json::array({radius * std::sin(a), height, radius * std::cos(a)});
+}
+
+/// The template's root object called `name`, or nullptr.
+json* FindRoot(json& document, const std::string& name) {
+    for (json& object : document["objects"]) {
+        if (object.value("name", "") == name) return &object;
+    }
+    return nullptr;
+}
+
+/// The object at a slash path below the roots ("UI/Title"), or nullptr.
+json* FindPath(json& document, const std::string& path) {
+    json* current = nullptr;
+    std::size_t begin = 0;
+    while (begin <= path.size()) {
+        const std::size_t slash = path.find('/', begin);
+        const std::string name = path.substr(begin, slash == std::string::npos ? std::string::npos : slash - begin);
+        if (!current) {
+            current = FindRoot(document, name);
+        } else {
+            json* next = nullptr;
+            if (current->contains("children")) {
+                for (json& child : (*current)["children"]) {
+                    if (child.value("name", "") == name) next = &child;
+                }
+            }
+            current = next;
+        }
+        if (!current || slash == std::string::npos) break;
+        begin = slash + 1;
+    }
+    return current;
+}
+
+json* FindComponent(json& object, const std::string& type) {
+    if (!object.contains("components")) return nullptr;
+    for (json& component : object["components"]) {
+        if (component.value("type", "") == type) return &component;
+    }
+    return nullptr;
+}
+
+/// Sets `values` on component `type` of the object at `path`; a template without them is broken.
+Problem Fill(json& document, const std::string& path, const std::string& type, const json& values) {
+    json* object = FindPath(document, path);
+    if (!object) return std::string(kLevelTemplatePath) + ": no object \"" + path + "\"";
+    json* component = FindComponent(*object, type);
+    // A prefab instance takes its values as overrides of its root.
+    if (!component && object->contains("prefab")) component = &(*object)["overrides"]["."][type];
+    if (!component) return std::string(kLevelTemplatePath) + ": \"" + path + "\" has no " + type;
+    for (const auto& [key, value] : values.items()) (*component)[key] = value;
+    return std::nullopt;
+}
+
+/// A box standing in gap `slot`, across the opening: where a gate or a breakable wall goes.
+json GapBox(const LevelDescription& level, const GapSlot& slot, const std::string& name) {
+    const RingSpec& ring = level.rings[slot.ring];
+    const glm::vec2 gap = ring.gaps[slot.gap];
+    const float span = 2.0f * ring.radius * std::sin(gap.y * 3.14159265358979f / 360.0f) + kWallThickness;
+    const json size = json::array({span, kWallHeight, kWallThickness});
+    return {{"name", name},
+            {"layer", 7},
+            {"transform", {{"position", Polar(gap.x, ring.radius * std::cos(gap.y * 3.14159265358979f / 360.0f),
+                                              kWallHeight * 0.5f)},
+                           {"rotation", json::array({0, gap.x, 0})}}},
+            {"components",
+             json::array({{{"type", "MeshRenderer"}, {"mesh", {{"shape", "box"}, {"size", size}}},
+                           {"material", "assets/materials/Gate.json"}},
+                          {{"type", "BoxCollider"}, {"size", size}, {"friction", 0.3}, {"restitution", 0.3}}})}};
+}
+
+json MechanismObjects(const LevelDescription& level) {
+    json objects = json::array();
+    int n = 0;
+    for (const BreakableWallSpec& wall : level.breakableWalls) {
+        json box = GapBox(level, wall.slot, "BreakableWall" + std::to_string(++n));
+        box["components"][0]["material"] = "assets/materials/BreakableWall.json";
+        box["components"].push_back({{"type", "BreakingWall"},
+                                     {"NumberOfHitsToBreak", wall.hits},
+                                     {"HitWithForce", 1.2},
+                                     {"SoundWhenHit", json::array({"assets/sounds/WallHit.wav"})},
+                                     {"FinalHIt", "assets/sounds/WallBreak.wav"}});
+        objects.push_back(box);
+    }
+    n = 0;
+    for (const TimeGateSpec& gate : level.timeGates) {
+        json box = GapBox(level, gate.slot, "TimeGate" + std::to_string(++n));
+        // The gate rests in the floor and rises to close the gap.
+        box["transform"]["position"][1] = kWallHeight * 0.5f - kWallHeight - 0.02f;
+        box["components"].push_back(
+            {{"type", "TimeGate"}, {"amplitude", kWallHeight + 0.02f}, {"speed", gate.period}, {"startDelay", gate.delay}});
+        objects.push_back(box);
+    }
+    n = 0;
+    for (const ButtonGateSpec& gate : level.buttonGates) {
+        const std::string gateName = "ButtonGateWall" + std::to_string(++n);
+        objects.push_back(GapBox(level, gate.slot, gateName));
+        objects.push_back(
+            {{"name", "Button" + std::to_string(n)},
+             {"transform", {{"position", Polar(gate.button.angle, gate.button.radius, 0.01f)}}},
+             {"components",
+              json::array({{{"type", "MeshRenderer"},
+                            {"mesh", {{"shape", "cylinder"}, {"radius", 0.13}, {"height", 0.02}, {"segments", 32}}},
+                            {"material", "assets/materials/Button.json"},
+                            {"castShadows", false}},
+                           {{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.13}},
+                           {{"type", "ButtonGate"},
+                            {"Gate", "Maze/" + gateName},
+                            {"DoDownUnit", kWallHeight + 0.02f},
+                            {"speed", 0.4},
+                            {"stayDownTime", gate.stayDown},
+                            {"audioClip", "assets/sounds/Gate.wav"}}})}});
+    }
+    n = 0;
+    for (const ZoneSpec& zone : level.zones) {
+        objects.push_back(
+            {{"name", "Zone" + std::to_string(++n)},
+             // A disc on the floor; its trigger reaches up to the centres of balls rolling over it.
+             {"transform", {{"position", Polar(zone.at.angle, zone.at.radius, 0.005f)}}},
+             {"components",
+              json::array({{{"type", "MeshRenderer"},
+                            {"mesh", {{"shape", "cylinder"}, {"radius", zone.radius}, {"height", 0.004}, {"segments", 48}}},
+                            {"material", "assets/materials/Zone.json"},
+                            {"castShadows", false}},
+                           {{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", zone.radius}},
+                           {{"type", "Zone"}, {"ChangeMassTo", 10}}})}});
+    }
+    return objects;
+}
+
+json MazeComponent(const LevelDescription& level) {
+    json rings = json::array();
+    for (const RingSpec& ring : level.rings) {
+        json gaps = json::array();
+        for (glm::vec2 gap : ring.gaps) gaps.push_back({{"angle", gap.x}, {"width", gap.y}});
+        rings.push_back({{"radius", ring.radius}, {"gaps", gaps}, {"rotationSpeed", ring.spin}});
+    }
+    json spokes = json::array();
+    for (const SpokeSpec& spoke : level.spokes) {
+        spokes.push_back({{"angle", spoke.angle}, {"from", spoke.from}, {"to", spoke.to}});
+    }
+    json values = {{"rings", rings}, {"spokes", spokes}, {"boardRadius", level.board}};
+    if (level.wallColor) {
+        const glm::vec3 c = *level.wallColor;
+        values["wallMaterial"] = {{"color", json::array({c.r, c.g, c.b})}, {"specular", 0.35}, {"shininess", 40}};
+    }
+    return values;
+}
+
+json BallObjects(const LevelDescription& level) {
+    json balls = json::array();
+    for (std::size_t i = 0; i < level.balls.size(); ++i) {
+        const BoardPoint& at = level.balls[i];
+        balls.push_back({{"prefab", "content/prefabs/Ball.json"},
+                         {"name", "Ball" + std::to_string(i + 1)},
+                         {"transform", {{"position", Polar(at.angle, at.radius, kBallHeight)}}},
+                         {"overrides", {{".", {{"MeshRenderer", {{"material", kBallMaterials[i % 3]}}}}}}}});
+    }
+    return balls;
+}
+
+}  // namespace
+
+std::optional<std::string> ExpandLevel(const LevelDescription& level, const json& levelTemplate, json& out) {
+    out = levelTemplate;
+    if (!out.is_object() || !out.contains("objects") || !out["objects"].is_array()) {
+        return std::string(kLevelTemplatePath) + ": expected {\"objects\": [...]}";
+    }
+    const float orbit = level.board + 0.03f;
+    // The camera frames a 2.25 m board by default; small boards are not blown up past 0.85 of it.
+    const float view = std::max(level.board, 1.9f) / 2.25f;
+    if (Problem p = Fill(out, "Maze", "Maze", MazeComponent(level))) return p;
+    if (Problem p = Fill(out, "TimeManager", "TImeManager", {{"LevelTime", level.time}})) return p;
+    if (Problem p = Fill(out, "Goal", "LevelCompleteManager",
+                         {{"TotalBall", level.balls.size()},
+                          {"ExclusiveWinTImeInSec", level.exclusive},
+                          {"CoinToGive_NormalWIn", level.normalCoins},
+                          {"CoinToGive_ExclusiveWin", level.exclusiveCoins}})) {
+        return p;
+    }
+    if (Problem p = Fill(out, "GravityChanger", "GravityChangerObjectMovement", {{"distance", orbit}})) return p;
+    if (Problem p = Fill(out, "UI/Title", "Text", {{"text", level.title}})) return p;
+    if (Problem p = Fill(out, "UI/Hint", "Text", {{"text", level.hint}})) return p;
+    FindPath(out, "UI/Hint")->operator[]("active") = !level.hint.empty();
+    (*FindRoot(out, "GravityChanger"))["transform"]["position"] = json::array({0.0f, kBallHeight, -orbit});
+    json* camera = FindRoot(out, "Main Camera");
+    if (!camera) return std::string(kLevelTemplatePath) + ": no object \"Main Camera\"";
+    (*camera)["transform"]["position"] = json::array({0.0f, 5.45f * view, -2.5f * view});
+
+    json* maze = FindRoot(out, "Maze");
+    json* ballParent = FindRoot(out, "BallParent");
+    if (!ballParent) return std::string(kLevelTemplatePath) + ": no object \"BallParent\"";
+    json& mazeChildren = (*maze)["children"];
+    if (!mazeChildren.is_array()) mazeChildren = json::array();
+    for (json& mechanism : MechanismObjects(level)) mazeChildren.push_back(std::move(mechanism));
+    (*ballParent)["children"] = BallObjects(level);
+    return std::nullopt;
+}
+
+namespace {
+
+[[maybe_unused]] const bool kLevelExpander = [] {
+    RegisterDocumentExpander("level", [](const json& document, Assets& assets, json& out) -> Problem {
+        if (document.size() != 1) return std::string("a level document holds only \"level\"");
+        LevelDescription level;
+        if (Problem p = ParseLevelDescription(document["level"], level)) return "level." + *p;
+        const auto text = ReadWholeFile(assets.FullPath(kLevelTemplatePath));
+        if (!text) return std::string(kLevelTemplatePath) + ": cannot read the file";
+        const json levelTemplate = json::parse(*text, nullptr, false);
+        if (levelTemplate.is_discarded()) return std::string(kLevelTemplatePath) + ": not valid JSON";
+        return ExpandLevel(level, levelTemplate, out);
+    });
+    return true;
+}();
+
+}  // namespace
+
+}  // namespace luvora

@@ -1,0 +1,91 @@
+// Levels written compactly: rings, mechanisms, balls and limits, expanded into a full scene.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace luvora {
+
+class Assets;
+
+/// A place on the board: angle in degrees from +z toward +x, distance from the centre in m.
+struct BoardPoint {
+    float angle = 0.0f;
+    float radius = 0.0f;
+};
+
+/// Something placed in one gap of a ring: which ring (from 0, inside out) and which gap.
+struct GapSlot {
+    int ring = 0;
+    int gap = 0;
+};
+
+struct BreakableWallSpec {
+    GapSlot slot;
+    int hits = 3;  ///< hard hits that break it
+};
+
+struct TimeGateSpec {
+    GapSlot slot;
+    float period = 2.0f;  ///< seconds per rise (and per fall)
+    float delay = 0.0f;   ///< seconds before the first rise
+};
+
+struct ButtonGateSpec {
+    GapSlot slot;
+    BoardPoint button;
+    float stayDown = 4.0f;  ///< seconds the gate stays down
+};
+
+struct ZoneSpec {
+    BoardPoint at;
+    float radius = 0.25f;
+};
+
+struct RingSpec {
+    float radius = 1.0f;
+    std::vector<glm::vec2> gaps;  ///< {centre angle, width}, degrees
+    float spin = 0.0f;            ///< degrees per second
+};
+
+struct SpokeSpec {
+    float angle = 0.0f;
+    float from = 0.0f;
+    float to = 0.0f;
+};
+
+/// One level as designers write it in content/levels/*.json under the key "level".
+struct LevelDescription {
+    std::string title;
+    std::string hint;              ///< one line for the player; empty = none shown
+    float time = 60.0f;            ///< seconds on the countdown
+    float exclusive = 20.0f;       ///< the fast win: playing time at most this, seconds
+    int normalCoins = 10;
+    int exclusiveCoins = 30;
+    float board = 2.25f;           ///< board radius, m
+    std::optional<glm::vec3> wallColor;
+    std::vector<RingSpec> rings;   ///< inside out
+    std::vector<SpokeSpec> spokes;
+    std::vector<BoardPoint> balls;
+    std::vector<BreakableWallSpec> breakableWalls;
+    std::vector<TimeGateSpec> timeGates;
+    std::vector<ButtonGateSpec> buttonGates;
+    std::vector<ZoneSpec> zones;
+};
+
+/// Reads and checks the "level" object; errors name the entry ("rings[1].gaps[0]: ...").
+std::optional<std::string> ParseLevelDescription(const nlohmann::json& level, LevelDescription& out);
+
+/// The scene document of a level: the shared level template (content/templates/Level.json)
+/// with the maze, balls, mechanisms, limits and labels of `level` filled in.
+std::optional<std::string> ExpandLevel(const LevelDescription& level, const nlohmann::json& levelTemplate,
+                                       nlohmann::json& out);
+
+/// The template every level is expanded from.
+inline constexpr const char* kLevelTemplatePath = "content/templates/Level.json";
+
+}  // namespace luvora

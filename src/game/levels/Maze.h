@@ -1,0 +1,65 @@
+// A ring maze built from a few numbers: a round board, ring walls with gaps, spokes, a goal.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/render/Material.h"
+
+#include <glm/glm.hpp>
+
+#include <memory>
+#include <vector>
+
+namespace luvora {
+
+/// An opening in a ring wall: centre angle and width, degrees (from +z toward +x).
+struct MazeGap {
+    float angle = 0.0f;
+    float width = 40.0f;
+};
+
+/// A ring wall around the maze centre. A turning ring carries its gaps with it.
+struct MazeRing {
+    float radius = 1.0f;               ///< m, centre line of the wall
+    std::vector<MazeGap> gaps;         ///< none = a closed ring
+    float rotationSpeed = 0.0f;        ///< degrees per second about the up axis, + = clockwise from above
+};
+
+/// A straight wall along a radius, from one distance to another (it links rings into pockets).
+struct MazeSpoke {
+    float angle = 0.0f;  ///< degrees
+    float from = 0.5f;   ///< m from the centre
+    float to = 1.0f;     ///< m from the centre
+};
+
+/// Builds the maze on its object when it wakes: a round floor of `boardRadius`, a closed rim
+/// at its edge, the ring walls (one arc per stretch between gaps, as wall colliders), the
+/// spokes and the goal marking in the centre. Turning rings get a kinematic body and a
+/// rotator. Walls are on `wallLayer`, which the ball feedback tells apart from other balls.
+class Maze : public Component {
+public:
+    std::vector<MazeRing> rings;
+    std::vector<MazeSpoke> spokes;
+    float boardRadius = 2.25f;     ///< m
+    float wallThickness = 0.08f;   ///< m
+    float wallHeight = 0.36f;      ///< m
+    float goalRadius = 0.3f;       ///< m, the marking (the goal's trigger is its own object)
+    int wallLayer = 7;
+    std::shared_ptr<Material> floorMaterial;
+    std::shared_ptr<Material> rimMaterial;
+    std::shared_ptr<Material> wallMaterial;
+    std::shared_ptr<Material> goalMaterial;
+
+    /// The stretches of wall a ring keeps between its gaps, as {start, sweep} in degrees with
+    /// start in [0, 360). Overlapping or touching gaps merge; gaps covering the ring leave none.
+    static std::vector<glm::vec2> WallArcs(const std::vector<MazeGap>& gaps);
+
+    void Awake() override;
+
+private:
+    void BuildFloor();
+    void BuildRing(const MazeRing& ring, int index);
+    void BuildSpoke(const MazeSpoke& spoke, int index);
+    void BuildGoalMarking();
+};
+
+}  // namespace luvora

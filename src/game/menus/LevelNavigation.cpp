@@ -1,0 +1,33 @@
+// Next level or back to the menu.
+#include "game/menus/LevelNavigation.h"
+
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/TypeRegistry.h"
+#include "game/menus/Luvora_SceneManager.h"
+
+namespace luvora {
+
+LUVORA_COMPONENT(LevelNavigation) {
+    type.Field("menuBuildIndex", &LevelNavigation::menuBuildIndex)
+        .Field("levelFolder", &LevelNavigation::levelFolder)
+        .Operation("LoadNextLevel", &LevelNavigation::LoadNextLevel);
+}
+
+bool LevelNavigation::IsLevel(int buildIndex) const {
+    const SceneManager& scenes = Engine::Current().scenes();
+    if (buildIndex < 0 || buildIndex >= scenes.sceneCountInBuildSettings()) return false;
+    return scenes.GetScenePathByBuildIndex(buildIndex).rfind(levelFolder, 0) == 0;
+}
+
+void LevelNavigation::LoadNextLevel() {
+    Luvora_SceneManager* loader = Luvora_SceneManager::instance.Get();
+    if (!loader) {
+        Log::Warning("LevelNavigation: no scene loader in this scene");
+        return;
+    }
+    const int next = Engine::Current().scenes().GetActiveScene().buildIndex + 1;
+    loader->LoadSceneByBuildIndex(IsLevel(next) ? next : menuBuildIndex);
+}
+
+}  // namespace luvora
