@@ -1,0 +1,188 @@
+// Compact level descriptions: the maze's wall arcs, the checks on a description, and every
+// shipped level expanding into a playable scene.
+#include "engine/GameObject.h"
+#include "engine/ui/Text.h"
+#include "game/levels/LevelDescription.h"
+#include "game/levels/Maze.h"
+#include "game/play/LevelCompleteManager.h"
+#include "game/play/Rotator.h"
+#include "game/play/TImeManager.h"
+#include "physics/RingArcCollider.h"
+#include "physics/Rigidbody.h"
+#include "support/HeadlessGame.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace luvora {
+namespace {
+
+using testing::HeadlessGame;
+
+struct ArcCase {
+    const char* name;
+    std::vector<MazeGap> gaps;
+    std::vector<glm::vec2> walls;  // {start, sweep}
+};
+
+TEST(MazeWallArcs, GapsBecomeTheStretchesBetweenThem) {
+    const std::vector<ArcCase> cases = {
+        {"no gap: a closed ring", {}, {{0, 360}}},
+        {"one gap around 0", {{0, 40}}, {{20, 320}}},
+        {"two gaps", {{90, 20}, {270, 20}}, {{100, 160}, {280, 160}}},
+        {"overlapping gaps merge", {{90, 40}, {110, 40}}, {{130, 300}}},
+        {"a gap across 0 merges with one just after it", {{350, 40}, {15, 20}}, {{25, 305}}},
+        {"negative angles wrap", {{-90, 20}}, {{280, 340}}},
+        {"gaps covering the ring leave no wall", {{0, 200}, {180, 200}}, {}},
+        {"a zero-width gap is no gap", {{45, 0}}, {{0, 360}}},
+    };
+    for (const ArcCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<glm::vec2> walls = Maze::WallArcs(c.gaps);
+        ASSERT_EQ(walls.size(), c.walls.size());
+        for (std::size_t i = 0; i < walls.size(); ++i) {
+            EXPECT_NEAR(walls[i].x, c.walls[i].x, 1e-3f);
+            EXPECT_NEAR(walls[i].y, c.walls[i].y, 1e-3f);
+        }
+    }
+}
+
+nlohmann::json Minimal() {
+    return nlohmann::json::parse(R"({"title": "T", "time": 60, "exclusive": 20,
+        "rings": [{"radius": 0.45, "gaps": [[0, 70]]}, {"radius": 1.0, "gaps": [[180, 40]], "spin": 10}],
+        "balls": [[0, 1.4]]})");
+}
+
+TEST(LevelDescription, RefusesMistakesNamingTheEntry) {
+    struct Case {
+        const char* change;  // merged into the minimal description
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {R"({"colour": [1, 0, 0]})", "colour: unknown key"},
+        {R"({"time": 0})", "time: must be between 1 and 3600"},
+        {R"({"title": 3})", "title: expected a string"},
+        {R"({"balls": []})", "balls: a level needs at least one ball"},
+        {R"({"balls": [[0, 2.2]]})", "balls[0]: off the board (radius 2.25)"},
+        {R"({"balls": [[0]]})", "balls[0]: expected [angle, radius]"},
+        {R"({"rings": [{"radius": 1.0}, {"radius": 0.8}]})", "rings[1].radius: rings go inside out, at least 0.3 apart"},
+        {R"({"rings": [{"radius": 1.0, "gaps": [[0, 400]]}]})", "rings[0].gaps[0]: the width must be between 0 and 360 degrees"},
+        {R"({"rings": [{"radius": 1.0, "spin": 10, "door": 1}]})", "rings[0].door: unknown key"},
+        {R"({"timeGates": [{"ring": 2, "gap": 0}]})", "timeGates[0].ring: no ring 2"},
+        {R"({"breakableWalls": [{"ring": 0, "gap": 1}]})", "breakableWalls[0].gap: ring 0 has no gap 1"},
+        {R"({"buttonGates": [{"ring": 1, "gap": 0, "button": [0, 0.7]}]})", "buttonGates[0]: a turning ring's gaps hold nothing"},
+        {R"({"zones": [{"radius": 0.3}]})", "zones[0].at: missing"},
+        {R"({"coins": [10]})", "coins: expected [normal, exclusive] whole numbers from 0 to 100000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        nlohmann::json description = Minimal();
+        description.merge_patch(nlohmann::json::parse(c.change));
+        LevelDescription level;
+        const auto error = ParseLevelDescription(description, level);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(*error, c.error);
+    }
+    LevelDescription level;
+    EXPECT_EQ(ParseLevelDescription(Minimal(), level), std::nullopt);
+    EXPECT_EQ(level.rings.size(), 2u);
+    EXPECT_EQ(level.balls.size(), 1u);
+}
+
+TEST(LevelDescription, AFaultyLevelFileIsRefusedWithItsNameAndTheEntry) {
+    HeadlessGame game;
+    const std::string path = game.dataPath() + "/Broken.json";
+    std::ofstream(path) << R"({"level": {"title": "Broken", "time": 60, "exclusive": 10, "balls": [[0, 9]]}})";
+    const auto error = game.LoadDocument(path);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_NE(error->find("level.balls[0]: off the board (radius 2.25)"), std::string::npos) << *error;
+}
+
+/// Every level of the build list, loaded as the game loads it.
+class ShippedLevels : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(game.engine().scenes().LoadBuildList("content/build.json")); }
+    std::vector<int> Levels() {
+        std::vector<int> levels;
+        SceneManager& scenes = game.engine().scenes();
+        for (int i = 0; i < scenes.sceneCountInBuildSettings(); ++i) {
+            if (scenes.GetScenePathByBuildIndex(i).rfind("content/levels/", 0) == 0) levels.push_back(i);
+        }
+        return levels;
+    }
+    HeadlessGame game;
+};
+
+TEST_F(ShippedLevels, TwelveLevelsFollowTheEndlessLevelAtConsecutiveIndexes) {
+    const std::vector<int> levels = Levels();
+    ASSERT_GE(levels.size(), 12u);
+    for (std::size_t k = 0; k < levels.size(); ++k) EXPECT_EQ(levels[k], 2 + static_cast<int>(k));
+    SceneManager& scenes = game.engine().scenes();
+    EXPECT_EQ(scenes.GetScenePathByBuildIndex(0), "content/scenes/MainMenu.json");
+    EXPECT_EQ(scenes.GetScenePathByBuildIndex(1), "content/scenes/Endless.json");
+}
+
+TEST_F(ShippedLevels, EachBuildsItsMazeBallsAndLimits) {
+    for (int index : Levels()) {
+        SCOPED_TRACE(game.engine().scenes().GetScenePathByBuildIndex(index));
+        ASSERT_EQ(game.engine().scenes().LoadSceneNow(index), std::nullopt);
+        game.RunFrames(1);
+        Scene& scene = game.activeScene();
+        GameObject* maze = scene.Find("Maze");
+        ASSERT_NE(maze, nullptr);
+        EXPECT_NE(maze->transform().Find("Floor"), nullptr);
+        EXPECT_NE(maze->transform().Find("Rim"), nullptr);
+        EXPECT_NE(maze->transform().Find("Ring1"), nullptr);
+        std::vector<RingArcCollider*> colliders;
+        maze->GetComponentsInChildren(colliders);
+        int walls = 0;
+        for (RingArcCollider* collider : colliders) walls += collider->isInWorld();
+        EXPECT_GE(walls, 2);
+        GameObject* balls = scene.Find("BallParent");
+        ASSERT_NE(balls, nullptr);
+        LevelCompleteManager* outcome = LevelCompleteManager::Instance.Get();
+        ASSERT_NE(outcome, nullptr);
+        EXPECT_EQ(outcome->TotalBall, balls->transform().childCount());
+        TImeManager* timer = scene.Find("TimeManager")->GetComponent<TImeManager>();
+        EXPECT_GT(timer->LevelTime, outcome->ExclusiveWinTImeInSec);
+        EXPECT_FALSE(scene.Find("UI/Title")->GetComponent<Text>()->text.empty());
+    }
+}
+
+TEST_F(ShippedLevels, TheFirstIsAOneRingTutorialWithAHint) {
+    ASSERT_EQ(game.engine().scenes().LoadSceneNow(Levels().front()), std::nullopt);
+    game.RunFrames(1);
+    Scene& scene = game.activeScene();
+    EXPECT_EQ(scene.Find("Maze")->GetComponent<Maze>()->rings.size(), 1u);
+    GameObject* hint = scene.Find("UI/Hint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_TRUE(hint->activeSelf());
+    EXPECT_FALSE(hint->GetComponent<Text>()->text.empty());
+}
+
+TEST_F(ShippedLevels, ATurningRingIsAKinematicBodyThatRotates) {
+    int turning = -1;
+    for (int index : Levels()) {
+        ASSERT_EQ(game.engine().scenes().LoadSceneNow(index), std::nullopt);
+        for (const MazeRing& ring : game.activeScene().Find("Maze")->GetComponent<Maze>()->rings) {
+            if (ring.rotationSpeed != 0.0f && turning < 0) turning = index;
+        }
+        if (turning >= 0) break;
+    }
+    ASSERT_GE(turning, 0);
+    Maze* maze = game.activeScene().Find("Maze")->GetComponent<Maze>();
+    for (std::size_t i = 0; i < maze->rings.size(); ++i) {
+        if (maze->rings[i].rotationSpeed == 0.0f) continue;
+        GameObject* ring = game.activeScene().Find("Maze/Ring" + std::to_string(i + 1));
+        ASSERT_NE(ring, nullptr);
+        ASSERT_NE(ring->GetComponent<Rigidbody>(), nullptr);
+        EXPECT_TRUE(ring->GetComponent<Rigidbody>()->isKinematic);
+        const glm::quat before = ring->transform().rotation();
+        game.RunFrames(10);
+        EXPECT_GT(glm::abs(glm::dot(before, ring->transform().rotation()) - 1.0f), 1e-6f);
+    }
+}
+
+}  // namespace
+}  // namespace luvora
