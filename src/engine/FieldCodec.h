@@ -130,7 +130,7 @@ template <>
 struct FieldCodec<glm::vec4> {
     static std::optional<std::string> Read(const nlohmann::json& v, glm::vec4& out, LoadContext& c) {
         if (v.is_array() && v.size() == 3) {
-            glm::vec3 rgb;
+            glm::vec3 rgb(0.0f);  // GCC 12 at -O2 cannot see that Read fills it
             if (auto error = FieldCodec<glm::vec3>::Read(v, rgb, c)) return error;
             out = glm::vec4(rgb, 1.0f);
             return std::nullopt;
