@@ -1,0 +1,276 @@
+// A level played headless in its own engine, fed by an input script.
+#include "game/autoplay/LevelRun.h"
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Log.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScriptPlayer.h"
+#include "engine/input/InputState.h"
+#include "game/autoplay/MazeProgress.h"
+#include "game/levels/Maze.h"
+#include "game/play/GravityChangerObjectMovement.h"
+#include "game/play/LevelCompleteManager.h"
+#include "game/play/TImeManager.h"
+#include "physics/Collider.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+namespace luvora::autoplay {
+
+namespace {
+
+constexpr const char* kBuildListPath = "content/build.json";
+constexpr const char* kLevelFolder = "content/levels/";
+// Beyond the countdown: the last win check may still be waiting when the time runs out.
+constexpr double kOutcomeGraceSeconds = 1.0;
+
+std::string MakeTempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "luvora-run-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+/// A build index from a number or a scene name; -1 when neither names a scene.
+int ResolveScene(const SceneManager& scenes, const std::string& scene) {
+    char* end = nullptr;
+    const long index = std::strtol(scene.c_str(), &end, 10);
+    if (!scene.empty() && end && *end == '\0') {
+        return index >= 0 && index < scenes.sceneCountInBuildSettings() ? static_cast<int>(index) : -1;
+    }
+    return scenes.GetBuildIndexByName(scene);
+}
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+EngineOptions RunEngineOptions(const std::string& projectRoot, const std::string& dataPath) {
+    EngineOptions options;
+    options.projectRoot = projectRoot;
+    options.dataPath = dataPath;
+    options.logToFile = false;
+    return options;
+}
+
+void RemoveFolder(const std::string& path) {
+    if (path.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+}  // namespace
+
+bool BuildEntry::isLevel() const { return path.rfind(kLevelFolder, 0) == 0; }
+
+const BuildEntry* BuildList::Find(const std::string& nameOrIndex) const {
+    char* end = nullptr;
+    const long index = std::strtol(nameOrIndex.c_str(), &end, 10);
+    const bool number = !nameOrIndex.empty() && end && *end == '\0';
+    for (const BuildEntry& entry : scenes) {
+        if (number ? entry.index == index : entry.name == nameOrIndex) return &entry;
+    }
+    return nullptr;
+}
+
+std::vector<BuildEntry> BuildList::levels() const {
+    std::vector<BuildEntry> found;
+    for (const BuildEntry& entry : scenes) {
+        if (entry.isLevel()) found.push_back(entry);
+    }
+    return found;
+}
+
+BuildList ReadBuildList(const std::string& projectRoot) {
+    BuildList list;
+    if (Engine::TryCurrent()) {
+        list.error = "another engine is running";
+        return list;
+    }
+    ScopedLogCapture quiet;
+    const std::string dataPath = MakeTempFolder();
+    {
+        Engine engine(RunEngineOptions(projectRoot, dataPath));
+        list.projectRoot = engine.projectRoot();
+        SceneManager& scenes = engine.scenes();
+        if (auto error = scenes.LoadBuildList(kBuildListPath)) {
+            list.error = *error;
+        } else {
+            for (int i = 0; i < scenes.sceneCountInBuildSettings(); ++i) {
+                const std::string path = scenes.GetScenePathByBuildIndex(i);
+                list.scenes.push_back({i, SceneManager::SceneNameFromPath(path), path});
+            }
+        }
+    }
+    RemoveFolder(dataPath);
+    return list;
+}
+
+/// Feeds the script's due events into the run's own input state, then begins the state's
+/// frame: what the headless game's script feed and platform do each frame, in that order.
+class LevelRun::Feed : public EngineSystem {
+public:
+    Feed(InputScript script, double seconds) : player(std::move(script)), seconds_(seconds) {}
+    void PollInput() override {
+        player.Feed(state, seconds_);
+        state.BeginFrame(static_cast<float>(seconds_));
+    }
+
+    InputScriptPlayer player;
+    InputState state;
+    InputState* previous = nullptr;
+
+private:
+    double seconds_;
+};
+
+LevelRun::LevelRun(const std::string& scene, InputScript script, LevelRunOptions options) {
+    if (Engine::TryCurrent()) {
+        error_ = "another engine is running";
+        return;
+    }
+    if (options.quiet) capture_ = std::make_unique<ScopedLogCapture>(true);
+    dataPath_ = MakeTempFolder();
+    if (dataPath_.empty()) {
+        error_ = "cannot make a temporary data folder";
+        return;
+    }
+    engine_ = std::make_unique<Engine>(RunEngineOptions(options.projectRoot, dataPath_));
+    if (script.frameSeconds > 0.0) frameSeconds_ = script.frameSeconds;
+    feed_ = std::make_unique<Feed>(std::move(script), frameSeconds_);
+    feed_->previous = Input::SetState(&feed_->state);
+    engine_->AddSystem(*feed_);
+
+    SceneManager& scenes = engine_->scenes();
+    if (auto listError = scenes.LoadBuildList(kBuildListPath)) {
+        error_ = *listError;
+        Release();
+        return;
+    }
+    const int index = ResolveScene(scenes, scene);
+    if (index >= 0) {
+        error_ = scenes.LoadSceneNow(index);
+    } else if (EndsWith(scene, ".json")) {
+        error_ = scenes.LoadDocumentNow(scene);
+    } else {
+        error_ = "no scene \"" + scene + "\" in the build list";
+    }
+    if (error_) {
+        Release();
+        return;
+    }
+    LevelCompleteManager* outcome = LevelCompleteManager::Instance.Get();
+    TImeManager* timer = TImeManager::instance.Get();
+    if (!outcome || !timer) {
+        error_ = "scene \"" + scene + "\" is not a level: it has no goal or no countdown";
+        Release();
+        return;
+    }
+    timeLimit_ = timer->LevelTime;
+    exclusiveLimit_ = outcome->ExclusiveWinTImeInSec;
+    checkSeconds_ = outcome->UIDisplayTime;
+    totalBalls_ = outcome->TotalBall;
+}
+
+LevelRun::~LevelRun() {
+    Release();
+    capture_.reset();
+}
+
+void LevelRun::Release() {
+    if (engine_ && feed_) engine_->RemoveSystem(*feed_);
+    if (feed_) Input::SetState(feed_->previous);
+    engine_.reset();
+    feed_.reset();
+    RemoveFolder(dataPath_);
+    dataPath_.clear();
+}
+
+bool LevelRun::lost() const {
+    const LevelCompleteManager* outcome = ok() ? LevelCompleteManager::Instance.Get() : nullptr;
+    return outcome && outcome->IsLoosed && !won();
+}
+
+void LevelRun::Step() {
+    engine_->RunFrame(frameSeconds_);
+    seconds_ = feed_->player.time();
+    if (!winSeconds_) {
+        const LevelCompleteManager* outcome = LevelCompleteManager::Instance.Get();
+        if (outcome && outcome->IsWon) {
+            winSeconds_ = seconds_;
+            const TImeManager* timer = TImeManager::instance.Get();
+            winPlayingTime_ = timer ? timer->GetCurrentUserPlayingFromTime() : 0.0f;
+        }
+    }
+}
+
+void LevelRun::RunUntil(double seconds) {
+    if (!ok()) return;
+    // Half a frame of slack: the frame clock is a sum of frame times.
+    while (seconds_ + 0.5 * frameSeconds_ < seconds && !won() && !lost()) Step();
+}
+
+void LevelRun::RunToOutcome(double maxSeconds) {
+    if (maxSeconds <= 0.0) maxSeconds = timeLimit_ + checkSeconds_ + kOutcomeGraceSeconds;
+    RunUntil(maxSeconds);
+}
+
+LevelSnapshot LevelRun::Snapshot() const {
+    LevelSnapshot snapshot;
+    if (!ok()) return snapshot;
+    snapshot.seconds = seconds_;
+    snapshot.won = won();
+    snapshot.lost = lost();
+    snapshot.totalBalls = totalBalls_;
+    if (const TImeManager* timer = TImeManager::instance.Get()) {
+        snapshot.playingTime = won() ? winPlayingTime_ : timer->GetCurrentUserPlayingFromTime();
+    }
+    const LevelCompleteManager* outcome = LevelCompleteManager::Instance.Get();
+    if (outcome) snapshot.ballsInGoal = outcome->CurrentBall;
+    if (const auto* control = FindObjectOfType<GravityChangerObjectMovement>()) {
+        snapshot.sideDegrees = control->targetAngle;
+    }
+    const luvora::Maze* maze = FindObjectOfType<luvora::Maze>();
+    auto local = [&](glm::vec3 world) {
+        return maze ? maze->transform().InverseTransformPoint(world) : world;
+    };
+    for (Collider* collider : FindObjectsOfType<Collider>()) {
+        // A ball may carry more than one collider; count its object once.
+        GameObject& ball = collider->gameObject();
+        if (!ball.CompareTag("Ball") || collider != ball.GetComponent<Collider>()) continue;
+        snapshot.balls.push_back(local(ball.transform().position()));
+    }
+    if (outcome) snapshot.goal = local(outcome->transform().position());
+    return snapshot;
+}
+
+std::optional<MazeLayout> LevelRun::Maze() const {
+    if (!ok()) return std::nullopt;
+    const luvora::Maze* maze = FindObjectOfType<luvora::Maze>();
+    if (!maze) return std::nullopt;
+    return MazeLayout::Of(*maze);
+}
+
+std::vector<std::string> LevelRun::LogLines() const {
+    return capture_ ? capture_->Sink().Texts() : std::vector<std::string>{};
+}
+
+RunReport PlayScript(const std::string& scene, const InputScript& script, const LevelRunOptions& options,
+                     double maxSeconds) {
+    RunReport report;
+    LevelRun run(scene, script, options);
+    report.error = run.error();
+    if (!run.ok()) return report;
+    run.RunToOutcome(maxSeconds);
+    report.won = run.won();
+    report.lost = run.lost();
+    report.seconds = run.seconds();
+    report.playingTime = run.won() ? run.winPlayingTime() : run.Snapshot().playingTime;
+    report.exclusiveLimit = run.exclusiveLimit();
+    report.timeLimit = run.timeLimit();
+    return report;
+}
+
+}  // namespace luvora::autoplay

@@ -1,0 +1,100 @@
+// The autoplayer: searches drag sequences that win a level, then makes the win faster.
+#pragma once
+
+#include "game/autoplay/DragPlan.h"
+#include "game/autoplay/LevelRun.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace luvora::autoplay {
+
+/// How a plan played out, as the search judges it.
+struct Evaluation {
+    bool won = false;
+    bool lost = false;
+    double winSeconds = 0.0;   ///< frame clock of the win
+    float playingTime = 0.0f;  ///< the countdown's playing time at the win (what the search shortens)
+    int ballsInGoal = 0;
+    int totalBalls = 0;
+    double distanceLeft = 0.0;  ///< metres the balls still have to roll to the goal, summed
+    /// The state coarsely (ball positions to a few centimetres, the gravity changer's side), so
+    /// that plans ending in the same place count once.
+    std::vector<int> signature;
+};
+
+/// Plays plans from the level's start. Physics cannot be rewound, so every plan is played
+/// from the beginning; a plan played twice ends the same way.
+class PlanEvaluator {
+public:
+    virtual ~PlanEvaluator() = default;
+    /// Plays `plan` and looks at the level at `seconds` (or at the win or loss before). With
+    /// `awaitCheck`, a level whose balls are all in the goal then is played on, without input,
+    /// until its win check has decided.
+    virtual Evaluation Evaluate(const DragPlan& plan, double seconds, bool awaitCheck) = 0;
+    virtual double timeLimit() const = 0;     ///< seconds on the countdown
+    virtual double checkSeconds() const = 0;  ///< the wait between the last ball in and the win
+};
+
+/// Plays plans on a real level through LevelRun.
+class LevelRunEvaluator : public PlanEvaluator {
+public:
+    LevelRunEvaluator(std::string scene, LevelRunOptions options = {});
+    /// Why the level cannot be played, if it cannot.
+    const std::optional<std::string>& error() const { return error_; }
+
+    Evaluation Evaluate(const DragPlan& plan, double seconds, bool awaitCheck) override;
+    double timeLimit() const override { return timeLimit_; }
+    double checkSeconds() const override { return checkSeconds_; }
+    double exclusiveLimit() const { return exclusiveLimit_; }
+
+private:
+    std::string scene_;
+    LevelRunOptions options_;
+    std::optional<std::string> error_;
+    double timeLimit_ = 0.0;
+    double checkSeconds_ = 0.0;
+    double exclusiveLimit_ = 0.0;
+};
+
+/// One pass of the beam search: a choice every `segmentSeconds` among the eight sides or
+/// keeping the current one, the best `beamWidth` plans kept after each choice.
+struct SearchRound {
+    double segmentSeconds = 1.25;
+    int beamWidth = 8;
+};
+
+struct SolverOptions {
+    double budgetSeconds = 60.0;  ///< wall-clock time for the whole solve; 0 = no limit
+    int maxEvaluations = 0;       ///< plans played at most; 0 = no limit
+    /// Tried in order until one wins.
+    std::vector<SearchRound> rounds = {{1.25, 8}, {0.75, 10}, {2.0, 12}};
+    int firstDragMs = 100;       ///< the earliest touch-down
+    bool refine = true;          ///< after the first win, shorten it while the budget lasts
+    /// Weight of one ball in the goal against metres still to roll.
+    double ballInGoalMetres = 3.0;
+    /// Called with a line of news now and then (rounds, wins, improvements).
+    std::function<void(const std::string&)> progress;
+};
+
+struct SolveResult {
+    bool won = false;
+    DragPlan plan;           ///< the fastest win found (drags after the win removed)
+    Evaluation evaluation;   ///< of `plan`
+    int evaluations = 0;     ///< plans played
+    double seconds = 0.0;    ///< wall-clock time spent
+    double firstWinSeconds = 0.0;  ///< wall-clock time until the first win
+};
+
+/// Searches a winning plan: beam search rounds until one wins, then (with `refine`) drops,
+/// moves and turns single drags while that wins sooner. `seed`, a plan known to win, is the
+/// starting point of the refinement instead when it wins and nothing better is found first.
+SolveResult SolveLevel(PlanEvaluator& evaluator, const SolverOptions& options, const DragPlan* seed = nullptr);
+
+/// The plan as a script on the plan clock.
+inline InputScript ScriptOf(const SolveResult& result) { return ToInputScript(result.plan); }
+
+}  // namespace luvora::autoplay
