@@ -3,15 +3,18 @@
 #include "engine/Log.h"
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/input/InputScriptRecorder.h"
+#include "game/autoplay/Autoplay.h"
 #include "game/online/AnalyticsService.h"
 #include "platform/DesktopPlatform.h"
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -29,6 +32,7 @@ struct Options {
     int samples = 4;
     std::string inputScript;   // replay these touches and tilts instead of the player's
     std::string recordScript;  // write the input of this run as a script
+    bool autoplay = false;     // find drags that win the scene first, then play them
 };
 
 constexpr double kScriptFrameSeconds = 1.0 / 60.0;
@@ -103,6 +107,9 @@ int main(int argc, char** argv) {
     cli.add_option("--input", options.inputScript,
                    "play this input script (JSON lines) instead of the player's input");
     cli.add_option("--record", options.recordScript, "write this run's touches and tilts as an input script");
+    cli.add_flag("--autoplay", options.autoplay,
+                 "search drags that win the scene, then play them (headless: exit 0 only when won)")
+        ->excludes("--input");
     CLI11_PARSE(cli, argc, argv);
 
     // Scripts run on a fixed frame clock: the same frames give the same play.
@@ -113,13 +120,22 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    const bool scripted = !options.inputScript.empty() || !options.recordScript.empty();
+    // Autoplay solves the level in engines of its own before this run's engine starts.
+    std::optional<luvora::autoplay::AutoplayScript> autoplay;
+    if (options.autoplay) {
+        autoplay = luvora::autoplay::FindAutoplayScript(options.scene);
+        if (!autoplay) return 1;
+        script = autoplay->script;
+    }
+    const bool replaying = !options.inputScript.empty() || autoplay;
+    const bool scripted = replaying || !options.recordScript.empty();
     if (scripted && options.dt <= 0.0)
         options.dt = script.frameSeconds > 0.0 ? script.frameSeconds : kScriptFrameSeconds;
-    if (!options.inputScript.empty() && options.headless && options.frames <= 0) {
-        // Headless replays run the whole script and one more second for its consequences.
-        options.frames = static_cast<int>(std::ceil(script.duration() / options.dt)) +
-                         static_cast<int>(std::ceil(1.0 / options.dt));
+    if (replaying && options.headless && options.frames <= 0) {
+        // Headless replays run the whole script (to the win, autoplayed) and one more second.
+        const double until = autoplay ? std::max(autoplay->winSeconds, script.duration()) : script.duration();
+        options.frames =
+            static_cast<int>(std::ceil(until / options.dt)) + static_cast<int>(std::ceil(1.0 / options.dt));
     }
 
     luvora::platform::PlatformOptions platformOptions;
@@ -133,7 +149,7 @@ int main(int argc, char** argv) {
     platformOptions.fullScreen = options.fullScreen;
     platformOptions.vsync = !options.noVsync;
     platformOptions.samples = options.samples;
-    platformOptions.playerInput = options.inputScript.empty();
+    platformOptions.playerInput = !replaying;
     const int frames = options.frames > 0 ? options.frames : (options.headless ? 120 : 0);
     const double dt = options.dt > 0.0 ? options.dt : (options.headless ? 1.0 / 60.0 : 0.0);
 
@@ -147,7 +163,7 @@ int main(int argc, char** argv) {
         ~UninstallAnalytics() { luvora::AnalyticsService::SetCurrent(nullptr); }
     } uninstallAnalytics;
     std::unique_ptr<ScriptFeed> feed;
-    if (!options.inputScript.empty()) {
+    if (replaying) {
         feed = std::make_unique<ScriptFeed>(std::move(script), dt);
         engine.AddSystem(*feed);
     }
@@ -201,5 +217,6 @@ int main(int argc, char** argv) {
         platform.Run(frames, dt);
     }
     if (picture && !platform.SaveScreenshot(options.screenshot)) return 1;
+    if (autoplay) return luvora::autoplay::ReportAutoplayOutcome(*autoplay);
     return 0;
 }
