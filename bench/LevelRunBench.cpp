@@ -15,13 +15,15 @@ autoplay::LevelRunOptions BenchRunOptions() {
 /// Level_Test won from its committed script, from the engine's start to the paid win.
 void BM_LevelRun(benchmark::State& state) {
     InputScript script;
-    if (auto error = InputScript::Load(std::string(LUVORA_SOURCE_DIR) + "/content/scenes/Level_Test.win.jsonl", script)) {
+    if (auto error = InputScript::Load(
+            std::string(LUVORA_SOURCE_DIR) + "/content/scenes/Level_Test.win.jsonl", script)) {
         state.SkipWithError(error->c_str());
         return;
     }
     double frames = 0;
     for (auto _ : state) {
-        const autoplay::RunReport report = autoplay::PlayScript("Level_Test", script, BenchRunOptions(), 15.0);
+        const autoplay::RunReport report =
+            autoplay::PlayScript("Level_Test", script, BenchRunOptions(), 15.0);
         if (!report.won) {
             state.SkipWithError("Level_Test's script did not win");
             return;

@@ -5,8 +5,8 @@
 #include "game/autoplay/LevelRun.h"
 #include "game/autoplay/LevelSolver.h"
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <filesystem>
@@ -44,13 +44,16 @@ std::optional<std::vector<BuildEntry>> Chosen(const BuildList& list, const std::
     return std::vector<BuildEntry>{*entry};
 }
 
-void PrintLine(const std::string& name, bool won, const std::string& time, float limit, const std::string& note) {
+void PrintLine(const std::string& name, bool won, const std::string& time, float limit,
+               const std::string& note) {
     std::printf("%-12s %-8s %-14s exclusive limit %3.0f s%s%s\n", name.c_str(), won ? "won" : "NOT WON",
                 time.c_str(), static_cast<double>(limit), note.empty() ? "" : "  ", note.c_str());
     std::fflush(stdout);
 }
 
-std::string Seconds(float seconds) { return fmt::format("{:.2f} s", seconds); }
+std::string Seconds(float seconds) {
+    return fmt::format("{:.2f} s", seconds);
+}
 
 /// The committed script of a level, if there is one that reads.
 std::optional<luvora::InputScript> LoadScript(const std::string& path) {
@@ -84,8 +87,8 @@ int Replay(const std::string& name) {
             all = false;
             continue;
         }
-        PrintLine(level.name, report.won, report.won ? Seconds(report.playingTime) : "-", report.exclusiveLimit,
-                  report.won ? "" : (report.lost ? "time ran out" : "still playing"));
+        PrintLine(level.name, report.won, report.won ? Seconds(report.playingTime) : "-",
+                  report.exclusiveLimit, report.won ? "" : (report.lost ? "time ran out" : "still playing"));
         all = all && report.won;
     }
     return all ? 0 : 1;
@@ -128,7 +131,9 @@ int Check(const CheckOptions& check) {
         SolverOptions options;
         options.budgetSeconds = check.budget;
         if (check.verbose) {
-            options.progress = [&](const std::string& line) { std::fprintf(stderr, "  %s: %s\n", level.name.c_str(), line.c_str()); };
+            options.progress = [&](const std::string& line) {
+                std::fprintf(stderr, "  %s: %s\n", level.name.c_str(), line.c_str());
+            };
         }
         const SolveResult result = SolveLevel(evaluator, options, seed ? &*seed : nullptr);
         const std::string effort = fmt::format("[{:.1f} s, {} plays]", result.seconds, result.evaluations);
@@ -154,7 +159,8 @@ int Check(const CheckOptions& check) {
         const RunReport replay = PlayScript(level.name, written, runOptions);
         if (!replay.won || replay.playingTime != result.evaluation.playingTime) {
             PrintLine(level.name, false, "-", static_cast<float>(evaluator.exclusiveLimit()),
-                      fmt::format("the found plan ({:.2f} s) does not replay the same", result.evaluation.playingTime));
+                      fmt::format("the found plan ({:.2f} s) does not replay the same",
+                                  result.evaluation.playingTime));
             all = false;
             continue;
         }
@@ -178,12 +184,14 @@ int main(int argc, char** argv) {
     CLI::App* checkCommand = cli.add_subcommand(
         "check", "search a winning drag sequence for each level and write it beside the level as .win.jsonl");
     checkCommand->add_option("--level", check.level, "only this scene (a name or build index)");
-    checkCommand->add_option("--budget", check.budget, "seconds of search per level")->check(CLI::PositiveNumber);
+    checkCommand->add_option("--budget", check.budget, "seconds of search per level")
+        ->check(CLI::PositiveNumber);
     checkCommand->add_flag("--fresh", check.fresh, "ignore the committed scripts and search from nothing");
     checkCommand->add_flag("--verbose", check.verbose, "report the search's progress");
 
     std::string replayLevel;
-    CLI::App* replayCommand = cli.add_subcommand("replay", "play each level's committed .win.jsonl; fail unless all win");
+    CLI::App* replayCommand =
+        cli.add_subcommand("replay", "play each level's committed .win.jsonl; fail unless all win");
     replayCommand->add_option("--level", replayLevel, "only this scene (a name or build index)");
 
     CLI11_PARSE(cli, argc, argv);

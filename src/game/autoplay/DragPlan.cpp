@@ -10,7 +10,7 @@ namespace {
 /// One move's step on the screen toward `side`: whole pixels, so that the drag's direction is
 /// exactly a multiple of 45 degrees (14 px along an axis, 10+10 px on a diagonal).
 glm::vec2 StepToward(int side) {
-    static constexpr glm::vec2 kSteps[kSides] = {{0, 14}, {10, 10}, {14, 0}, {10, -10},
+    static constexpr glm::vec2 kSteps[kSides] = {{0, 14},  {10, 10},   {14, 0},  {10, -10},
                                                  {0, -14}, {-10, -10}, {-14, 0}, {-10, 10}};
     return kSteps[((side % kSides) + kSides) % kSides];
 }
@@ -38,8 +38,8 @@ InputScript ToInputScript(const DragPlan& plan, double frameSeconds) {
         const glm::vec2 step = StepToward(drag.side);
         script.events.push_back(Touch(drag.atMs, InputEventKind::Down, kDragStart));
         for (int i = 1; i <= kDragMoves; ++i) {
-            script.events.push_back(
-                Touch(drag.atMs + i * kMoveMs, InputEventKind::Move, kDragStart + step * static_cast<float>(i)));
+            script.events.push_back(Touch(drag.atMs + i * kMoveMs, InputEventKind::Move,
+                                          kDragStart + step * static_cast<float>(i)));
         }
         script.events.push_back(Touch(drag.atMs + kLiftMs, InputEventKind::Up,
                                       kDragStart + step * static_cast<float>(kDragMoves)));
@@ -65,7 +65,8 @@ std::optional<DragPlan> DragPlanFromScript(const InputScript& script) {
                 const glm::vec2 d = event.position - down->position;
                 if (glm::length(d) < 1.0f) return std::nullopt;
                 const float degrees = std::atan2(d.x, d.y) * 57.29578f;
-                plan.drags.push_back({static_cast<int>(std::lround(down->time * 1000.0)), SideOfDegrees(degrees)});
+                plan.drags.push_back(
+                    {static_cast<int>(std::lround(down->time * 1000.0)), SideOfDegrees(degrees)});
                 down.reset();
                 break;
             }

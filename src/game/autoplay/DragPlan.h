@@ -45,7 +45,9 @@ inline constexpr glm::vec2 kDragStart{640.0f, 360.0f};
 inline constexpr double kPlanFrameSeconds = 1.0 / 60.0;
 
 /// Degrees of `side` from +z toward +x.
-inline float SideDegrees(int side) { return 45.0f * static_cast<float>(side); }
+inline float SideDegrees(int side) {
+    return 45.0f * static_cast<float>(side);
+}
 /// The side nearest to `degrees`.
 int SideOfDegrees(float degrees);
 

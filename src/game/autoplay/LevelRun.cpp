@@ -63,7 +63,9 @@ void RemoveFolder(const std::string& path) {
 
 }  // namespace
 
-bool BuildEntry::isLevel() const { return path.rfind(kLevelFolder, 0) == 0; }
+bool BuildEntry::isLevel() const {
+    return path.rfind(kLevelFolder, 0) == 0;
+}
 
 const BuildEntry* BuildList::Find(const std::string& nameOrIndex) const {
     char* end = nullptr;

@@ -105,7 +105,6 @@ public:
     /// Every line the run logged.
     std::vector<std::string> LogLines() const;
 
-
 private:
     class Feed;
     void Step();

@@ -41,7 +41,9 @@ DragPlan Normalised(const DragPlan& plan, int endMs) {
 }
 
 /// Drags from this time on are never fed before the win.
-int WinEndMs(const Evaluation& e) { return static_cast<int>(std::ceil(e.winSeconds * 1000.0)); }
+int WinEndMs(const Evaluation& e) {
+    return static_cast<int>(std::ceil(e.winSeconds * 1000.0));
+}
 
 bool Spaced(const DragPlan& plan, int firstMs) {
     for (std::size_t i = 0; i < plan.drags.size(); ++i) {
@@ -112,10 +114,13 @@ private:
 
     /// The fastest win at the first depth where any plan wins, if the round gets that far.
     std::optional<Node> BeamRound(const SearchRound& round, int number) {
-        const int segmentMs = std::max(kDragSpacingMs, static_cast<int>(std::lround(round.segmentSeconds * 1000.0)));
+        const int segmentMs =
+            std::max(kDragSpacingMs, static_cast<int>(std::lround(round.segmentSeconds * 1000.0)));
         const int width = std::max(1, round.beamWidth);
-        const double lastChoice = evaluator_.timeLimit() - evaluator_.checkSeconds() - kLastChoiceMarginSeconds;
-        Say(fmt::format("round {}: a choice every {:.2f} s, {} plans kept", number, segmentMs / 1000.0, width));
+        const double lastChoice =
+            evaluator_.timeLimit() - evaluator_.checkSeconds() - kLastChoiceMarginSeconds;
+        Say(fmt::format("round {}: a choice every {:.2f} s, {} plans kept", number, segmentMs / 1000.0,
+                        width));
         std::vector<Node> beam{Node{}};
         for (int depth = 0;; ++depth) {
             const int choiceMs = options_.firstDragMs + depth * segmentMs;
@@ -136,7 +141,8 @@ private:
             }
             const Node* fastest = nullptr;
             for (const Node& child : children) {
-                if (child.evaluation.won && (!fastest || child.evaluation.playingTime < fastest->evaluation.playingTime))
+                if (child.evaluation.won &&
+                    (!fastest || child.evaluation.playingTime < fastest->evaluation.playingTime))
                     fastest = &child;
             }
             if (fastest) {
@@ -160,8 +166,8 @@ private:
             }
             if (beam.empty()) return std::nullopt;
             const Evaluation& lead = beam.front().evaluation;
-            Say(fmt::format("round {} at {:.2f} s: {}/{} balls in, {:.2f} m to go", number, horizon, lead.ballsInGoal,
-                            lead.totalBalls, lead.distanceLeft));
+            Say(fmt::format("round {} at {:.2f} s: {}/{} balls in, {:.2f} m to go", number, horizon,
+                            lead.ballsInGoal, lead.totalBalls, lead.distanceLeft));
         }
     }
 
@@ -171,7 +177,8 @@ private:
         std::vector<DragPlan> out;
         const std::size_t n = plan.drags.size();
         auto keep = [&](DragPlan candidate) {
-            if (Spaced(candidate, options_.firstDragMs) && candidate != plan) out.push_back(std::move(candidate));
+            if (Spaced(candidate, options_.firstDragMs) && candidate != plan)
+                out.push_back(std::move(candidate));
         };
         for (std::size_t i = 0; i < n; ++i) {
             DragPlan fewer = plan;
@@ -266,7 +273,8 @@ Evaluation LevelRunEvaluator::Evaluate(const DragPlan& plan, double seconds, boo
     if (layout) progress.emplace(*layout);
     for (const glm::vec3& ball : s.balls) {
         const glm::vec2 flat(ball.x, ball.z);
-        e.distanceLeft += progress ? progress->DistanceLeft(flat) : glm::length(flat - glm::vec2(s.goal.x, s.goal.z));
+        e.distanceLeft +=
+            progress ? progress->DistanceLeft(flat) : glm::length(flat - glm::vec2(s.goal.x, s.goal.z));
         e.signature.push_back(static_cast<int>(std::lround(ball.x / kSignatureMetres)));
         e.signature.push_back(static_cast<int>(std::lround(ball.z / kSignatureMetres)));
     }

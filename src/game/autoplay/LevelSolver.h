@@ -72,8 +72,8 @@ struct SolverOptions {
     int maxEvaluations = 0;       ///< plans played at most; 0 = no limit
     /// Tried in order until one wins.
     std::vector<SearchRound> rounds = {{1.25, 8}, {0.75, 10}, {2.0, 12}};
-    int firstDragMs = 100;       ///< the earliest touch-down
-    bool refine = true;          ///< after the first win, shorten it while the budget lasts
+    int firstDragMs = 100;  ///< the earliest touch-down
+    bool refine = true;     ///< after the first win, shorten it while the budget lasts
     /// Weight of one ball in the goal against metres still to roll.
     double ballInGoalMetres = 3.0;
     /// Called with a line of news now and then (rounds, wins, improvements).
@@ -82,19 +82,22 @@ struct SolverOptions {
 
 struct SolveResult {
     bool won = false;
-    DragPlan plan;           ///< the fastest win found (drags after the win removed)
-    Evaluation evaluation;   ///< of `plan`
-    int evaluations = 0;     ///< plans played
-    double seconds = 0.0;    ///< wall-clock time spent
+    DragPlan plan;                 ///< the fastest win found (drags after the win removed)
+    Evaluation evaluation;         ///< of `plan`
+    int evaluations = 0;           ///< plans played
+    double seconds = 0.0;          ///< wall-clock time spent
     double firstWinSeconds = 0.0;  ///< wall-clock time until the first win
 };
 
 /// Searches a winning plan: beam search rounds until one wins, then (with `refine`) drops,
 /// moves and turns single drags while that wins sooner. `seed`, a plan known to win, is the
 /// starting point of the refinement instead when it wins and nothing better is found first.
-SolveResult SolveLevel(PlanEvaluator& evaluator, const SolverOptions& options, const DragPlan* seed = nullptr);
+SolveResult SolveLevel(PlanEvaluator& evaluator, const SolverOptions& options,
+                       const DragPlan* seed = nullptr);
 
 /// The plan as a script on the plan clock.
-inline InputScript ScriptOf(const SolveResult& result) { return ToInputScript(result.plan); }
+inline InputScript ScriptOf(const SolveResult& result) {
+    return ToInputScript(result.plan);
+}
 
 }  // namespace luvora::autoplay

@@ -31,7 +31,9 @@ float AngleBetween(float a, float b) {
     return d > 180.0f ? 360.0f - d : d;
 }
 
-float BinCentre(int bin) { return (static_cast<float>(bin) + 0.5f) * kBinDegrees; }
+float BinCentre(int bin) {
+    return (static_cast<float>(bin) + 0.5f) * kBinDegrees;
+}
 
 }  // namespace
 
@@ -78,7 +80,8 @@ MazeProgress::MazeProgress(const MazeLayout& layout, float ballRadius) {
     for (auto& row : blocked) row.fill(false);
     for (const MazeLayout::Spoke& spoke : layout.spokes) {
         const float from = std::min(spoke.from, spoke.to), to = std::max(spoke.from, spoke.to);
-        const int bin = static_cast<int>(std::floor(Wrap360(spoke.angle - 0.5f * kBinDegrees) / kBinDegrees)) % kBins;
+        const int bin =
+            static_cast<int>(std::floor(Wrap360(spoke.angle - 0.5f * kBinDegrees) / kBinDegrees)) % kBins;
         for (int k = 1; k < channels; ++k) {
             const auto ku = static_cast<std::size_t>(k);
             const float wall = layout.wallThickness;
@@ -131,7 +134,8 @@ MazeProgress::MazeProgress(const MazeLayout& layout, float ballRadius) {
             if (!blocked[ku][static_cast<std::size_t>(previous)]) relax(k, previous, d + step);
         }
         // Outward: from channel k to channel k+1 through a gap of the ring between them.
-        if (k + 1 < channels && open[ku + 1][static_cast<std::size_t>(b)]) relax(k + 1, b, d + mid[ku + 1] - mid[ku]);
+        if (k + 1 < channels && open[ku + 1][static_cast<std::size_t>(b)])
+            relax(k + 1, b, d + mid[ku + 1] - mid[ku]);
     }
     // Keep what the bins cannot know: whether a spoke sits between two neighbours.
     blocked_ = std::move(blocked);
@@ -139,7 +143,8 @@ MazeProgress::MazeProgress(const MazeLayout& layout, float ballRadius) {
 }
 
 int MazeProgress::ChannelAt(float radius) const {
-    return static_cast<int>(std::upper_bound(ringRadii_.begin(), ringRadii_.end(), radius) - ringRadii_.begin());
+    return static_cast<int>(std::upper_bound(ringRadii_.begin(), ringRadii_.end(), radius) -
+                            ringRadii_.begin());
 }
 
 float MazeProgress::DistanceLeft(glm::vec2 local) const {

@@ -23,7 +23,8 @@ LevelRunOptions Options() {
 
 InputScript LevelTestWin() {
     InputScript script;
-    EXPECT_EQ(InputScript::Load(testing::HeadlessGame::SourceDir() + "/content/scenes/Level_Test.win.jsonl", script),
+    EXPECT_EQ(InputScript::Load(testing::HeadlessGame::SourceDir() + "/content/scenes/Level_Test.win.jsonl",
+                                script),
               std::nullopt);
     return script;
 }
@@ -50,7 +51,8 @@ TEST(LevelRun, TheSameScriptWinsTheSameWayEveryTime) {
     ASSERT_EQ(first.balls.size(), 3u);
     ASSERT_EQ(first.balls.size(), second.balls.size());
     // Bit for bit, not merely close: a search replays plans and trusts what it saw.
-    EXPECT_EQ(std::memcmp(first.balls.data(), second.balls.data(), first.balls.size() * sizeof(glm::vec3)), 0);
+    EXPECT_EQ(std::memcmp(first.balls.data(), second.balls.data(), first.balls.size() * sizeof(glm::vec3)),
+              0);
 }
 
 TEST(LevelRun, AScriptThatDoesNotWinIsReportedAsNotWon) {
@@ -95,7 +97,8 @@ TEST(LevelRun, RefusesWhatItCannotPlay) {
 }
 
 TEST(LevelRun, AMazeLayoutFollowsItsTurningRing) {
-    LevelRun run("tests/fixtures/autoplay/TurningRing.json", InputScript{}, Options());  // 30 degrees a second
+    LevelRun run("tests/fixtures/autoplay/TurningRing.json", InputScript{},
+                 Options());  // 30 degrees a second
     ASSERT_TRUE(run.ok()) << run.error().value_or("");
     run.RunUntil(0.1);
     const float before = run.Maze()->rings.at(1).gaps.at(0).x;

@@ -14,7 +14,8 @@ namespace {
 /// The win is paid `checkSeconds` later; the countdown ends at `limitSeconds`.
 class RouteLevel : public PlanEvaluator {
 public:
-    RouteLevel(std::vector<int> route, double limitSeconds) : route_(std::move(route)), limit_(limitSeconds) {}
+    RouteLevel(std::vector<int> route, double limitSeconds)
+        : route_(std::move(route)), limit_(limitSeconds) {}
 
     Evaluation Evaluate(const DragPlan& plan, double seconds, bool awaitCheck) override {
         ++plays;
@@ -25,7 +26,8 @@ public:
         std::size_t stage = 0, next = 0;
         int held = 0, side = kStartSide, inAt = -1, t = 0;
         for (;; t += 10) {
-            while (next < plan.drags.size() && plan.drags[next].atMs + kMoveMs <= t) side = plan.drags[next++].side;
+            while (next < plan.drags.size() && plan.drags[next].atMs + kMoveMs <= t)
+                side = plan.drags[next++].side;
             if (inAt >= 0 && t >= inAt + 2000) {
                 e.won = true;
                 e.winSeconds = t / 1000.0;
@@ -147,7 +149,8 @@ TEST(LevelSolver, WinsATinyRealLevelWithinItsBudget) {
     ASSERT_TRUE(result.won) << result.evaluations << " plays in " << result.seconds << " s";
     EXPECT_LE(result.evaluation.playingTime, level.exclusiveLimit());
     // The script it writes wins when played back from the start.
-    const RunReport replay = PlayScript("tests/fixtures/autoplay/TinyLevel.json", ScriptOf(result), runOptions);
+    const RunReport replay =
+        PlayScript("tests/fixtures/autoplay/TinyLevel.json", ScriptOf(result), runOptions);
     EXPECT_TRUE(replay.won);
     EXPECT_EQ(replay.playingTime, result.evaluation.playingTime);
 }

@@ -54,7 +54,8 @@ TEST(MazeProgress, ASpokeAcrossAChannelSendsTheBallTheLongWay) {
     EXPECT_GT(walled.DistanceLeft(At(190.0f, 0.7f)), open.DistanceLeft(At(190.0f, 0.7f)) + 1.5f);
     // A stub that leaves room for a ball blocks nothing.
     layout.spokes = {{180.0f, 0.49f, 0.55f}};
-    EXPECT_NEAR(MazeProgress(layout).DistanceLeft(At(190.0f, 0.7f)), open.DistanceLeft(At(190.0f, 0.7f)), 0.02f);
+    EXPECT_NEAR(MazeProgress(layout).DistanceLeft(At(190.0f, 0.7f)), open.DistanceLeft(At(190.0f, 0.7f)),
+                0.02f);
 }
 
 TEST(MazeProgress, AGapTooNarrowForABallStillCountsAtItsCentreAndAClosedRingIsFar) {
