@@ -143,7 +143,7 @@ TEST(LevelSolver, WinsATinyRealLevelWithinItsBudget) {
     ASSERT_EQ(level.error(), std::nullopt);
     SolverOptions options;
     options.budgetSeconds = 20.0;
-    options.rounds = {{1.25, 3}};
+    options.rounds = {{1.25, 2}};
     options.refine = false;
     const SolveResult result = SolveLevel(level, options);
     ASSERT_TRUE(result.won) << result.evaluations << " plays in " << result.seconds << " s";
