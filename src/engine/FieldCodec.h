@@ -44,13 +44,16 @@ template <typename T, typename Enable = void>
 struct FieldCodec;
 
 namespace detail {
-inline std::optional<std::string> Expected(const char* what) { return std::string("expected ") + what; }
+inline std::optional<std::string> Expected(const char* what) {
+    return std::string("expected ") + what;
+}
 
 template <int N>
 std::optional<std::string> ReadFloats(const nlohmann::json& value, float (&out)[N]) {
-    if (!value.is_array() || value.size() != N) return Expected(N == 2 ? "an array of 2 numbers"
-                                                                 : N == 3 ? "an array of 3 numbers"
-                                                                          : "an array of 4 numbers");
+    if (!value.is_array() || value.size() != N)
+        return Expected(N == 2   ? "an array of 2 numbers"
+                        : N == 3 ? "an array of 3 numbers"
+                                 : "an array of 4 numbers");
     for (int i = 0; i < N; ++i) {
         if (!value[static_cast<std::size_t>(i)].is_number()) return Expected("numbers in the array");
         out[i] = value[static_cast<std::size_t>(i)].get<float>();

@@ -27,23 +27,24 @@ std::string ComponentTypeName(const std::type_info& type) {
 
 namespace {
 
-[[maybe_unused]] const bool kPrefabLoader = AssetLoaders::Register(
-    std::type_index(typeid(Prefab)), [](const std::string& fullPath, std::string& error) -> std::shared_ptr<void> {
-        const auto text = ReadWholeFile(fullPath);
-        if (!text) {
-            error = "cannot read prefab";
-            return nullptr;
-        }
-        auto json = nlohmann::json::parse(*text, nullptr, false);
-        if (json.is_discarded() || !json.is_object()) {
-            error = "prefab is not a JSON object";
-            return nullptr;
-        }
-        auto prefab = std::make_shared<Prefab>();
-        prefab->path = fullPath;
-        prefab->object = std::move(json);
-        return prefab;
-    });
+[[maybe_unused]] const bool kPrefabLoader =
+    AssetLoaders::Register(std::type_index(typeid(Prefab)),
+                           [](const std::string& fullPath, std::string& error) -> std::shared_ptr<void> {
+                               const auto text = ReadWholeFile(fullPath);
+                               if (!text) {
+                                   error = "cannot read prefab";
+                                   return nullptr;
+                               }
+                               auto json = nlohmann::json::parse(*text, nullptr, false);
+                               if (json.is_discarded() || !json.is_object()) {
+                                   error = "prefab is not a JSON object";
+                                   return nullptr;
+                               }
+                               auto prefab = std::make_shared<Prefab>();
+                               prefab->path = fullPath;
+                               prefab->object = std::move(json);
+                               return prefab;
+                           });
 
 constexpr int kMaxPrefabDepth = 16;
 
@@ -69,7 +70,8 @@ public:
             auto prefab = assets_.Load<Prefab>(prefabPath, loadError);
             if (!prefab) return Fail(where + ".prefab", loadError);
             // The prefab's own description first, then this instance's entries on top of it.
-            object = BuildObject(prefab->object, where + " (prefab " + prefabPath + ")", prefabDepth + 1, true);
+            object =
+                BuildObject(prefab->object, where + " (prefab " + prefabPath + ")", prefabDepth + 1, true);
             if (!object) return nullptr;
             prefabRoot_ = object.get();
             ApplyObjectEntries(*object, json, where, /*isPrefabInstance=*/true, prefabDepth);
@@ -113,7 +115,8 @@ public:
         return nullptr;
     }
 
-    std::shared_ptr<void> LoadAsset(std::type_index kind, const std::string& path, std::string& error) override {
+    std::shared_ptr<void> LoadAsset(std::type_index kind, const std::string& path,
+                                    std::string& error) override {
         return assets_.Load(kind, path, error);
     }
 
@@ -140,7 +143,8 @@ private:
     void AddComponents(GameObject& object, const nlohmann::json& list, const std::string& where);
     void SetFields(Component& component, const ComponentType& type, const nlohmann::json& json,
                    const std::string& where);
-    void AddChildren(GameObject& object, const nlohmann::json& list, const std::string& where, int prefabDepth);
+    void AddChildren(GameObject& object, const nlohmann::json& list, const std::string& where,
+                     int prefabDepth);
     void ApplyOverrides(GameObject& object, const nlohmann::json& overrides, const std::string& where);
 
     std::string file_;
@@ -152,13 +156,14 @@ private:
     GameObject* prefabRoot_ = nullptr;
 };
 
-void DocumentBuilder::ApplyObjectEntries(GameObject& object, const nlohmann::json& json, const std::string& where,
-                                         bool isPrefabInstance, int prefabDepth) {
-    static const std::set<std::string> kObjectKeys = {"name", "tag", "layer", "active", "transform",
-                                                      "components", "children", "prefab", "overrides"};
+void DocumentBuilder::ApplyObjectEntries(GameObject& object, const nlohmann::json& json,
+                                         const std::string& where, bool isPrefabInstance, int prefabDepth) {
+    static const std::set<std::string> kObjectKeys = {
+        "name", "tag", "layer", "active", "transform", "components", "children", "prefab", "overrides"};
     for (const auto& [key, value] : json.items()) {
         if (!kObjectKeys.count(key)) return void(Fail(where + "." + key, "unknown field"));
-        if (key == "overrides" && !isPrefabInstance) return void(Fail(where + ".overrides", "only prefab instances have overrides"));
+        if (key == "overrides" && !isPrefabInstance)
+            return void(Fail(where + ".overrides", "only prefab instances have overrides"));
     }
     if (json.contains("name")) {
         if (!json["name"].is_string()) return void(Fail(where + ".name", "expected a string"));
@@ -188,21 +193,25 @@ void DocumentBuilder::ApplyObjectEntries(GameObject& object, const nlohmann::jso
     if (json.contains("overrides")) ApplyOverrides(object, json["overrides"], where + ".overrides");
 }
 
-void DocumentBuilder::ApplyTransform(GameObject& object, const nlohmann::json& json, const std::string& where) {
+void DocumentBuilder::ApplyTransform(GameObject& object, const nlohmann::json& json,
+                                     const std::string& where) {
     if (!json.is_object()) return void(Fail(where, "expected an object with position, rotation, scale"));
     Transform& t = object.transform();
     for (const auto& [key, value] : json.items()) {
         glm::vec3 v;
         currentPath_ = where + "." + key;
-        if (key != "position" && key != "rotation" && key != "scale") return void(Fail(currentPath_, "unknown field"));
-        if (auto problem = FieldCodec<glm::vec3>::Read(value, v, *this)) return void(Fail(currentPath_, *problem));
+        if (key != "position" && key != "rotation" && key != "scale")
+            return void(Fail(currentPath_, "unknown field"));
+        if (auto problem = FieldCodec<glm::vec3>::Read(value, v, *this))
+            return void(Fail(currentPath_, *problem));
         if (key == "position") t.SetLocalPosition(v);
         if (key == "rotation") t.SetLocalEulerAngles(v);
         if (key == "scale") t.SetLocalScale(v);
     }
 }
 
-void DocumentBuilder::AddComponents(GameObject& object, const nlohmann::json& list, const std::string& where) {
+void DocumentBuilder::AddComponents(GameObject& object, const nlohmann::json& list,
+                                    const std::string& where) {
     if (!list.is_array()) return void(Fail(where, "expected an array of components"));
     for (std::size_t i = 0; i < list.size() && !error_; ++i) {
         const std::string entry = where + "[" + std::to_string(i) + "]";
@@ -213,7 +222,9 @@ void DocumentBuilder::AddComponents(GameObject& object, const nlohmann::json& li
         const std::string typeName = json["type"].get<std::string>();
         const ComponentType* type = ComponentRegistry::Get().FindByName(typeName);
         if (!type) return void(Fail(entry + ".type", "unknown component type \"" + typeName + "\""));
-        if (!type->create) return void(Fail(entry + ".type", "component type \"" + typeName + "\" cannot be created from a document"));
+        if (!type->create)
+            return void(Fail(entry + ".type",
+                             "component type \"" + typeName + "\" cannot be created from a document"));
         Component* component = object.AttachComponent(type->create());
         SetFields(*component, *type, json, entry);
     }
@@ -246,7 +257,8 @@ void DocumentBuilder::AddChildren(GameObject& object, const nlohmann::json& list
     }
 }
 
-void DocumentBuilder::ApplyOverrides(GameObject& object, const nlohmann::json& overrides, const std::string& where) {
+void DocumentBuilder::ApplyOverrides(GameObject& object, const nlohmann::json& overrides,
+                                     const std::string& where) {
     // "overrides": {"Child/Path": {"ComponentType": {"field": value}}}, "." for the root.
     if (!overrides.is_object()) return void(Fail(where, "expected an object"));
     for (const auto& [path, byType] : overrides.items()) {
@@ -260,13 +272,15 @@ void DocumentBuilder::ApplyOverrides(GameObject& object, const nlohmann::json& o
         if (!byType.is_object()) return void(Fail(entry, "expected an object of component types"));
         for (const auto& [typeName, fields] : byType.items()) {
             const ComponentType* type = ComponentRegistry::Get().FindByName(typeName);
-            if (!type) return void(Fail(entry + "." + typeName, "unknown component type \"" + typeName + "\""));
+            if (!type)
+                return void(Fail(entry + "." + typeName, "unknown component type \"" + typeName + "\""));
             Component* component = nullptr;
             for (const auto& c : target->components()) {
                 if (std::type_index(typeid(*c)) == type->type) component = c.get();
             }
             if (!component) return void(Fail(entry + "." + typeName, "object has no " + typeName));
-            if (!fields.is_object()) return void(Fail(entry + "." + typeName, "expected an object of fields"));
+            if (!fields.is_object())
+                return void(Fail(entry + "." + typeName, "expected an object of fields"));
             SetFields(*component, *type, fields, entry + "." + typeName);
             if (error_) return;
         }
@@ -317,7 +331,8 @@ void RegisterDocumentExpander(std::string key, DocumentExpander expand) {
     Expanders().push_back({std::move(key), std::move(expand)});
 }
 
-std::optional<std::string> ExpandDocument(const nlohmann::json& document, Assets& assets, nlohmann::json& out) {
+std::optional<std::string> ExpandDocument(const nlohmann::json& document, Assets& assets,
+                                          nlohmann::json& out) {
     if (document.is_object()) {
         for (const ExpanderEntry& entry : Expanders()) {
             if (document.contains(entry.key)) return entry.expand(document, assets, out);
@@ -337,8 +352,8 @@ std::optional<std::string> BuildSceneFromDocument(const std::string& path, Scene
     return BuildSceneFromJson(expanded, path, scene, assets);
 }
 
-std::unique_ptr<GameObject> BuildPrefab(const Prefab& prefab, Assets& assets, const std::vector<Scene*>& lookup,
-                                        std::string& error) {
+std::unique_ptr<GameObject> BuildPrefab(const Prefab& prefab, Assets& assets,
+                                        const std::vector<Scene*>& lookup, std::string& error) {
     DocumentBuilder builder(prefab.path, assets, lookup);
     auto root = builder.BuildObject(prefab.object, "object", 1, true);
     if (auto problem = root ? builder.ResolveAll() : builder.error()) {

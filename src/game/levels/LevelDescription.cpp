@@ -34,7 +34,9 @@ public:
     bool Has(const char* key) const { return value_.contains(key); }
     const json& operator[](const char* key) const { return value_[key]; }
     std::string Path(const std::string& key) const { return where_.empty() ? key : where_ + "." + key; }
-    std::string At(const std::string& message) const { return (where_.empty() ? "level" : where_) + ": " + message; }
+    std::string At(const std::string& message) const {
+        return (where_.empty() ? "level" : where_) + ": " + message;
+    }
 
     Problem Number(const char* key, float& out, bool required, float min, float max) const {
         if (!Has(key)) return required ? Problem(Path(key) + ": missing") : std::nullopt;
@@ -52,7 +54,8 @@ public:
         const json& v = value_[key];
         if (!v.is_number_integer()) return Path(key) + ": expected a whole number";
         const long long i = v.get<long long>();
-        if (i < min || i > max) return Path(key) + ": must be between " + std::to_string(min) + " and " + std::to_string(max);
+        if (i < min || i > max)
+            return Path(key) + ": must be between " + std::to_string(min) + " and " + std::to_string(max);
         out = static_cast<int>(i);
         return std::nullopt;
     }
@@ -124,7 +127,8 @@ Problem ReadRing(const json& v, const std::string& where, RingSpec& ring) {
 }
 
 Problem CheckSlot(const LevelDescription& level, const GapSlot& slot, const std::string& where) {
-    if (slot.ring >= static_cast<int>(level.rings.size())) return where + ".ring: no ring " + std::to_string(slot.ring);
+    if (slot.ring >= static_cast<int>(level.rings.size()))
+        return where + ".ring: no ring " + std::to_string(slot.ring);
     if (slot.gap >= static_cast<int>(level.rings[slot.ring].gaps.size())) {
         return where + ".gap: ring " + std::to_string(slot.ring) + " has no gap " + std::to_string(slot.gap);
     }
@@ -133,7 +137,8 @@ Problem CheckSlot(const LevelDescription& level, const GapSlot& slot, const std:
 }
 
 Problem CheckOnBoard(const LevelDescription& level, float radius, const std::string& where) {
-    if (radius > level.board - 0.2f) return where + ": off the board (radius " + Entry::Format(level.board) + ")";
+    if (radius > level.board - 0.2f)
+        return where + ": off the board (radius " + Entry::Format(level.board) + ")";
     return std::nullopt;
 }
 
@@ -196,8 +201,8 @@ Problem ReadMechanisms(const Entry& e, LevelDescription& level) {
 std::optional<std::string> ParseLevelDescription(const json& value, LevelDescription& level) {
     level = LevelDescription{};
     const Entry e(value, "");
-    if (Problem p = e.Begin({"title", "hint", "time", "exclusive", "coins", "board", "wallColor", "rings", "spokes",
-                             "balls", "breakableWalls", "timeGates", "buttonGates", "zones"})) {
+    if (Problem p = e.Begin({"title", "hint", "time", "exclusive", "coins", "board", "wallColor", "rings",
+                             "spokes", "balls", "breakableWalls", "timeGates", "buttonGates", "zones"})) {
         return p;
     }
     if (Problem p = e.Text("title", level.title, true)) return p;
@@ -206,9 +211,9 @@ std::optional<std::string> ParseLevelDescription(const json& value, LevelDescrip
     if (Problem p = e.Number("exclusive", level.exclusive, true, 0.0f, 3600.0f)) return p;
     if (e.Has("coins")) {
         const json& coins = e["coins"];
-        if (!coins.is_array() || coins.size() != 2 || !coins[0].is_number_integer() || !coins[1].is_number_integer() ||
-            coins[0].get<long long>() < 0 || coins[1].get<long long>() < 0 || coins[0].get<long long>() > 100000 ||
-            coins[1].get<long long>() > 100000) {
+        if (!coins.is_array() || coins.size() != 2 || !coins[0].is_number_integer() ||
+            !coins[1].is_number_integer() || coins[0].get<long long>() < 0 || coins[1].get<long long>() < 0 ||
+            coins[0].get<long long>() > 100000 || coins[1].get<long long>() > 100000) {
             return std::string("coins: expected [normal, exclusive] whole numbers from 0 to 100000");
         }
         level.normalCoins = coins[0].get<int>();
@@ -267,8 +272,8 @@ namespace {
 constexpr float kWallThickness = 0.08f;
 constexpr float kWallHeight = 0.36f;
 constexpr float kBallHeight = 0.12f;
-constexpr const char* kBallMaterials[] = {"assets/materials/BallOrange.json", "assets/materials/BallTeal.json",
-                                          "assets/materials/BallPink.json"};
+constexpr const char* kBallMaterials[] = {"assets/materials/BallOrange.json",
+                                          "assets/materials/BallTeal.json", "assets/materials/BallPink.json"};
 
 json Polar(float angleDegrees, float radius, float height) {
     const float a = angleDegrees * 3.14159265358979f / 180.0f;
@@ -289,7 +294,8 @@ json* FindPath(json& document, const std::string& path) {
     std::size_t begin = 0;
     while (begin <= path.size()) {
         const std::size_t slash = path.find('/', begin);
-        const std::string name = path.substr(begin, slash == std::string::npos ? std::string::npos : slash - begin);
+        const std::string name =
+            path.substr(begin, slash == std::string::npos ? std::string::npos : slash - begin);
         if (!current) {
             current = FindRoot(document, name);
         } else {
@@ -333,15 +339,18 @@ json GapBox(const LevelDescription& level, const GapSlot& slot, const std::strin
     const glm::vec2 gap = ring.gaps[slot.gap];
     const float span = 2.0f * ring.radius * std::sin(gap.y * 3.14159265358979f / 360.0f) + kWallThickness;
     const json size = json::array({span, kWallHeight, kWallThickness});
-    return {{"name", name},
-            {"layer", 7},
-            {"transform", {{"position", Polar(gap.x, ring.radius * std::cos(gap.y * 3.14159265358979f / 360.0f),
-                                              kWallHeight * 0.5f)},
-                           {"rotation", json::array({0, gap.x, 0})}}},
-            {"components",
-             json::array({{{"type", "MeshRenderer"}, {"mesh", {{"shape", "box"}, {"size", size}}},
-                           {"material", "assets/materials/Gate.json"}},
-                          {{"type", "BoxCollider"}, {"size", size}, {"friction", 0.3}, {"restitution", 0.3}}})}};
+    return {
+        {"name", name},
+        {"layer", 7},
+        {"transform",
+         {{"position",
+           Polar(gap.x, ring.radius * std::cos(gap.y * 3.14159265358979f / 360.0f), kWallHeight * 0.5f)},
+          {"rotation", json::array({0, gap.x, 0})}}},
+        {"components",
+         json::array({{{"type", "MeshRenderer"},
+                       {"mesh", {{"shape", "box"}, {"size", size}}},
+                       {"material", "assets/materials/Gate.json"}},
+                      {{"type", "BoxCollider"}, {"size", size}, {"friction", 0.3}, {"restitution", 0.3}}})}};
 }
 
 json MechanismObjects(const LevelDescription& level) {
@@ -362,8 +371,10 @@ json MechanismObjects(const LevelDescription& level) {
         json box = GapBox(level, gate.slot, "TimeGate" + std::to_string(++n));
         // The gate rests in the floor and rises to close the gap.
         box["transform"]["position"][1] = kWallHeight * 0.5f - kWallHeight - 0.02f;
-        box["components"].push_back(
-            {{"type", "TimeGate"}, {"amplitude", kWallHeight + 0.02f}, {"speed", gate.period}, {"startDelay", gate.delay}});
+        box["components"].push_back({{"type", "TimeGate"},
+                                     {"amplitude", kWallHeight + 0.02f},
+                                     {"speed", gate.period},
+                                     {"startDelay", gate.delay}});
         objects.push_back(box);
     }
     n = 0;
@@ -374,17 +385,18 @@ json MechanismObjects(const LevelDescription& level) {
             {{"name", "Button" + std::to_string(n)},
              {"transform", {{"position", Polar(gate.button.angle, gate.button.radius, 0.01f)}}},
              {"components",
-              json::array({{{"type", "MeshRenderer"},
-                            {"mesh", {{"shape", "cylinder"}, {"radius", 0.13}, {"height", 0.02}, {"segments", 32}}},
-                            {"material", "assets/materials/Button.json"},
-                            {"castShadows", false}},
-                           {{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.13}},
-                           {{"type", "ButtonGate"},
-                            {"Gate", "Maze/" + gateName},
-                            {"DoDownUnit", kWallHeight + 0.02f},
-                            {"speed", 0.4},
-                            {"stayDownTime", gate.stayDown},
-                            {"audioClip", "assets/sounds/Gate.wav"}}})}});
+              json::array(
+                  {{{"type", "MeshRenderer"},
+                    {"mesh", {{"shape", "cylinder"}, {"radius", 0.13}, {"height", 0.02}, {"segments", 32}}},
+                    {"material", "assets/materials/Button.json"},
+                    {"castShadows", false}},
+                   {{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.13}},
+                   {{"type", "ButtonGate"},
+                    {"Gate", "Maze/" + gateName},
+                    {"DoDownUnit", kWallHeight + 0.02f},
+                    {"speed", 0.4},
+                    {"stayDownTime", gate.stayDown},
+                    {"audioClip", "assets/sounds/Gate.wav"}}})}});
     }
     n = 0;
     for (const ZoneSpec& zone : level.zones) {
@@ -393,12 +405,14 @@ json MechanismObjects(const LevelDescription& level) {
              // A disc on the floor; its trigger reaches up to the centres of balls rolling over it.
              {"transform", {{"position", Polar(zone.at.angle, zone.at.radius, 0.005f)}}},
              {"components",
-              json::array({{{"type", "MeshRenderer"},
-                            {"mesh", {{"shape", "cylinder"}, {"radius", zone.radius}, {"height", 0.004}, {"segments", 48}}},
-                            {"material", "assets/materials/Zone.json"},
-                            {"castShadows", false}},
-                           {{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", zone.radius}},
-                           {{"type", "Zone"}, {"ChangeMassTo", 10}}})}});
+              json::array(
+                  {{{"type", "MeshRenderer"},
+                    {"mesh",
+                     {{"shape", "cylinder"}, {"radius", zone.radius}, {"height", 0.004}, {"segments", 48}}},
+                    {"material", "assets/materials/Zone.json"},
+                    {"castShadows", false}},
+                   {{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", zone.radius}},
+                   {{"type", "Zone"}, {"ChangeMassTo", 10}}})}});
     }
     return objects;
 }
@@ -417,7 +431,8 @@ json MazeComponent(const LevelDescription& level) {
     json values = {{"rings", rings}, {"spokes", spokes}, {"boardRadius", level.board}};
     if (level.wallColor) {
         const glm::vec3 c = *level.wallColor;
-        values["wallMaterial"] = {{"color", json::array({c.r, c.g, c.b})}, {"specular", 0.35}, {"shininess", 40}};
+        values["wallMaterial"] = {
+            {"color", json::array({c.r, c.g, c.b})}, {"specular", 0.35}, {"shininess", 40}};
     }
     return values;
 }
@@ -453,7 +468,8 @@ std::optional<std::string> ExpandLevel(const LevelDescription& level, const json
                           {"CoinToGive_ExclusiveWin", level.exclusiveCoins}})) {
         return p;
     }
-    if (Problem p = Fill(out, "GravityChanger", "GravityChangerObjectMovement", {{"distance", orbit}})) return p;
+    if (Problem p = Fill(out, "GravityChanger", "GravityChangerObjectMovement", {{"distance", orbit}}))
+        return p;
     if (Problem p = Fill(out, "UI/Title", "Text", {{"text", level.title}})) return p;
     if (Problem p = Fill(out, "UI/Hint", "Text", {{"text", level.hint}})) return p;
     FindPath(out, "UI/Hint")->operator[]("active") = !level.hint.empty();

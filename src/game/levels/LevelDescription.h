@@ -61,14 +61,14 @@ struct SpokeSpec {
 /// One level as designers write it in content/levels/*.json under the key "level".
 struct LevelDescription {
     std::string title;
-    std::string hint;              ///< one line for the player; empty = none shown
-    float time = 60.0f;            ///< seconds on the countdown
-    float exclusive = 20.0f;       ///< the fast win: playing time at most this, seconds
+    std::string hint;         ///< one line for the player; empty = none shown
+    float time = 60.0f;       ///< seconds on the countdown
+    float exclusive = 20.0f;  ///< the fast win: playing time at most this, seconds
     int normalCoins = 10;
     int exclusiveCoins = 30;
-    float board = 2.25f;           ///< board radius, m
+    float board = 2.25f;  ///< board radius, m
     std::optional<glm::vec3> wallColor;
-    std::vector<RingSpec> rings;   ///< inside out
+    std::vector<RingSpec> rings;  ///< inside out
     std::vector<SpokeSpec> spokes;
     std::vector<BoardPoint> balls;
     std::vector<BreakableWallSpec> breakableWalls;

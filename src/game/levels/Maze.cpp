@@ -6,8 +6,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/play/Rotator.h"
 #include "physics/BoxCollider.h"
-#include "physics/RingArcCollider.h"
 #include "physics/Rigidbody.h"
+#include "physics/RingArcCollider.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +18,8 @@ namespace luvora {
 template <>
 struct FieldCodec<MazeGap> {
     static std::optional<std::string> Read(const nlohmann::json& v, MazeGap& out, LoadContext& c) {
-        return ReadRecord<MazeGap>(v, out, c, {Member("angle", &MazeGap::angle), Member("width", &MazeGap::width)});
+        return ReadRecord<MazeGap>(v, out, c,
+                                   {Member("angle", &MazeGap::angle), Member("width", &MazeGap::width)});
     }
 };
 
@@ -34,8 +35,9 @@ struct FieldCodec<MazeRing> {
 template <>
 struct FieldCodec<MazeSpoke> {
     static std::optional<std::string> Read(const nlohmann::json& v, MazeSpoke& out, LoadContext& c) {
-        return ReadRecord<MazeSpoke>(
-            v, out, c, {Member("angle", &MazeSpoke::angle), Member("from", &MazeSpoke::from), Member("to", &MazeSpoke::to)});
+        return ReadRecord<MazeSpoke>(v, out, c,
+                                     {Member("angle", &MazeSpoke::angle), Member("from", &MazeSpoke::from),
+                                      Member("to", &MazeSpoke::to)});
     }
 };
 
@@ -99,6 +101,20 @@ void AddArc(GameObject& part, float inner, float outer, float height, glm::vec2 
     collider->restitution = kWallRestitution;
 }
 
+/// A flat cylinder drawn with `material` (the board, the goal marking).
+MeshRenderer* AddDisc(GameObject& part, float radius, float height, int segments,
+                      const std::shared_ptr<Material>& material) {
+    MeshDescription disc;
+    disc.shape = MeshShape::Cylinder;
+    disc.radius = radius;
+    disc.height = height;
+    disc.segments = segments;
+    auto* renderer = part.AddComponent<MeshRenderer>();
+    renderer->mesh = Mesh::Get(disc);
+    renderer->material = material;
+    return renderer;
+}
+
 }  // namespace
 
 std::vector<glm::vec2> Maze::WallArcs(const std::vector<MazeGap>& gaps) {
@@ -146,14 +162,7 @@ void Maze::Awake() {
 void Maze::BuildFloor() {
     auto floor = MakePart("Floor", 0);
     floor->transform().SetLocalPosition({0.0f, -0.15f, 0.0f});
-    MeshDescription disc;
-    disc.shape = MeshShape::Cylinder;
-    disc.radius = boardRadius;
-    disc.height = 0.3f;
-    disc.segments = 96;
-    auto* renderer = floor->AddComponent<MeshRenderer>();
-    renderer->mesh = Mesh::Get(disc);
-    renderer->material = floorMaterial;
+    AddDisc(*floor, boardRadius, 0.3f, 96, floorMaterial);
     auto* collider = floor->AddComponent<BoxCollider>();
     collider->size = {boardRadius * 2.0f, 0.3f, boardRadius * 2.0f};
     collider->friction = 0.8f;
@@ -208,15 +217,7 @@ void Maze::BuildSpoke(const MazeSpoke& spoke, int index) {
 void Maze::BuildGoalMarking() {
     auto marking = MakePart("GoalMarking", 0);
     marking->transform().SetLocalPosition({0.0f, 0.003f, 0.0f});
-    MeshDescription disc;
-    disc.shape = MeshShape::Cylinder;
-    disc.radius = goalRadius;
-    disc.height = 0.006f;
-    disc.segments = 64;
-    auto* renderer = marking->AddComponent<MeshRenderer>();
-    renderer->mesh = Mesh::Get(disc);
-    renderer->material = goalMaterial;
-    renderer->castShadows = false;
+    AddDisc(*marking, goalRadius, 0.006f, 64, goalMaterial)->castShadows = false;
     gameObject().AddChild(std::move(marking));
 }
 

@@ -19,9 +19,9 @@ struct MazeGap {
 
 /// A ring wall around the maze centre. A turning ring carries its gaps with it.
 struct MazeRing {
-    float radius = 1.0f;               ///< m, centre line of the wall
-    std::vector<MazeGap> gaps;         ///< none = a closed ring
-    float rotationSpeed = 0.0f;        ///< degrees per second about the up axis, + = clockwise from above
+    float radius = 1.0f;         ///< m, centre line of the wall
+    std::vector<MazeGap> gaps;   ///< none = a closed ring
+    float rotationSpeed = 0.0f;  ///< degrees per second about the up axis, + = clockwise from above
 };
 
 /// A straight wall along a radius, from one distance to another (it links rings into pockets).
@@ -39,10 +39,10 @@ class Maze : public Component {
 public:
     std::vector<MazeRing> rings;
     std::vector<MazeSpoke> spokes;
-    float boardRadius = 2.25f;     ///< m
-    float wallThickness = 0.08f;   ///< m
-    float wallHeight = 0.36f;      ///< m
-    float goalRadius = 0.3f;       ///< m, the marking (the goal's trigger is its own object)
+    float boardRadius = 2.25f;    ///< m
+    float wallThickness = 0.08f;  ///< m
+    float wallHeight = 0.36f;     ///< m
+    float goalRadius = 0.3f;      ///< m, the marking (the goal's trigger is its own object)
     int wallLayer = 7;
     std::shared_ptr<Material> floorMaterial;
     std::shared_ptr<Material> rimMaterial;

@@ -7,8 +7,8 @@
 #include "game/play/LevelCompleteManager.h"
 #include "game/play/Rotator.h"
 #include "game/play/TImeManager.h"
-#include "physics/RingArcCollider.h"
 #include "physics/Rigidbody.h"
+#include "physics/RingArcCollider.h"
 #include "support/HeadlessGame.h"
 
 #include <gtest/gtest.h>
@@ -66,12 +66,15 @@ TEST(LevelDescription, RefusesMistakesNamingTheEntry) {
         {R"({"balls": []})", "balls: a level needs at least one ball"},
         {R"({"balls": [[0, 2.2]]})", "balls[0]: off the board (radius 2.25)"},
         {R"({"balls": [[0]]})", "balls[0]: expected [angle, radius]"},
-        {R"({"rings": [{"radius": 1.0}, {"radius": 0.8}]})", "rings[1].radius: rings go inside out, at least 0.3 apart"},
-        {R"({"rings": [{"radius": 1.0, "gaps": [[0, 400]]}]})", "rings[0].gaps[0]: the width must be between 0 and 360 degrees"},
+        {R"({"rings": [{"radius": 1.0}, {"radius": 0.8}]})",
+         "rings[1].radius: rings go inside out, at least 0.3 apart"},
+        {R"({"rings": [{"radius": 1.0, "gaps": [[0, 400]]}]})",
+         "rings[0].gaps[0]: the width must be between 0 and 360 degrees"},
         {R"({"rings": [{"radius": 1.0, "spin": 10, "door": 1}]})", "rings[0].door: unknown key"},
         {R"({"timeGates": [{"ring": 2, "gap": 0}]})", "timeGates[0].ring: no ring 2"},
         {R"({"breakableWalls": [{"ring": 0, "gap": 1}]})", "breakableWalls[0].gap: ring 0 has no gap 1"},
-        {R"({"buttonGates": [{"ring": 1, "gap": 0, "button": [0, 0.7]}]})", "buttonGates[0]: a turning ring's gaps hold nothing"},
+        {R"({"buttonGates": [{"ring": 1, "gap": 0, "button": [0, 0.7]}]})",
+         "buttonGates[0]: a turning ring's gaps hold nothing"},
         {R"({"zones": [{"radius": 0.3}]})", "zones[0].at: missing"},
         {R"({"coins": [10]})", "coins: expected [normal, exclusive] whole numbers from 0 to 100000"},
     };
@@ -93,7 +96,8 @@ TEST(LevelDescription, RefusesMistakesNamingTheEntry) {
 TEST(LevelDescription, AFaultyLevelFileIsRefusedWithItsNameAndTheEntry) {
     HeadlessGame game;
     const std::string path = game.dataPath() + "/Broken.json";
-    std::ofstream(path) << R"({"level": {"title": "Broken", "time": 60, "exclusive": 10, "balls": [[0, 9]]}})";
+    std::ofstream(path)
+        << R"({"level": {"title": "Broken", "time": 60, "exclusive": 10, "balls": [[0, 9]]}})";
     const auto error = game.LoadDocument(path);
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find("level.balls[0]: off the board (radius 2.25)"), std::string::npos) << *error;

@@ -58,13 +58,10 @@ TEST_F(LevelFlow, ResultPanelsLeadToTheNextLevelTheSameLevelAndTheMenu) {
     };
     const int last = 13;
     const std::vector<Case> cases = {
-        {2, "UI/NormalWin/Next", 3},
-        {5, "UI/ExclusiveWin/Next", 6},
+        {2, "UI/NormalWin/Next", 3},      {5, "UI/ExclusiveWin/Next", 6},
         {last, "UI/NormalWin/Next", 0},  // after the last level, home
-        {4, "UI/NormalWin/Retry", 4},
-        {4, "UI/Lose/Retry", 4},
-        {7, "UI/ExclusiveWin/Menu", 0},
-        {7, "UI/Lose/Menu", 0},
+        {4, "UI/NormalWin/Retry", 4},     {4, "UI/Lose/Retry", 4},
+        {7, "UI/ExclusiveWin/Menu", 0},   {7, "UI/Lose/Menu", 0},
         {3, "UI/PausePanel/Box/Menu", 0},
     };
     for (const Case& c : cases) {

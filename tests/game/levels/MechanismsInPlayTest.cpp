@@ -49,7 +49,8 @@ protected:
 TEST_F(MechanismsInPlay, ABallOnTheButtonLowersTheGateItPassesThrough) {
     bool lowered = false;
     EXPECT_TRUE(Replay("Level_09", [&](Scene& scene) {
-        if (auto* button = scene.Find("Maze/Button1")->GetComponent<ButtonGate>(); button->IsDown) lowered = true;
+        if (auto* button = scene.Find("Maze/Button1")->GetComponent<ButtonGate>(); button->IsDown)
+            lowered = true;
     }));
     EXPECT_TRUE(lowered);
 }
