@@ -9,7 +9,7 @@
 namespace luvora::autoplay {
 
 /// Seconds the game spends searching before it gives up.
-inline constexpr double kAutoplayBudgetSeconds = 60.0;
+inline constexpr double kAutoplayBudgetSeconds = 120.0;
 
 /// A script that wins a level, and when it does.
 struct AutoplayScript {
