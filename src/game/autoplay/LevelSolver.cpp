@@ -63,9 +63,8 @@ public:
             auto e = Play(*seed, evaluator_.timeLimit() + evaluator_.checkSeconds(), true);
             if (e && e->won) {
                 Say(fmt::format("the given plan wins at {:.2f} s", e->playingTime));
-                if (options_.refine) Refine(result_.plan, result_.evaluation);
-                result_.seconds = Elapsed();
-                return result_;
+                if (!options_.refine) return Finish();
+                Refine(result_.plan, result_.evaluation);
             }
         }
         // Each round searches afresh; with refinement every round's first win is shortened, as
@@ -76,8 +75,7 @@ public:
             if (!options_.refine) break;
             Refine(win->plan, win->evaluation);
         }
-        result_.seconds = Elapsed();
-        return result_;
+        return Finish();
     }
 
 private:
@@ -87,6 +85,10 @@ private:
         double score = 0.0;
     };
 
+    SolveResult Finish() {
+        result_.seconds = Elapsed();
+        return result_;
+    }
     double Elapsed() const {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     }

@@ -90,8 +90,9 @@ struct SolveResult {
 };
 
 /// Searches a winning plan: beam search rounds until one wins, then (with `refine`) drops,
-/// moves and turns single drags while that wins sooner. `seed`, a plan known to win, is the
-/// starting point of the refinement instead when it wins and nothing better is found first.
+/// moves and turns single drags while that wins sooner, and goes on with the other rounds while
+/// the budget lasts, keeping the fastest win. `seed`, a plan that may win, is played first: a
+/// win is the time to beat, refined first (without `refine` it is simply the result).
 SolveResult SolveLevel(PlanEvaluator& evaluator, const SolverOptions& options,
                        const DragPlan* seed = nullptr);
 
