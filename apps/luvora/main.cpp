@@ -132,10 +132,11 @@ int main(int argc, char** argv) {
     if (scripted && options.dt <= 0.0)
         options.dt = script.frameSeconds > 0.0 ? script.frameSeconds : kScriptFrameSeconds;
     if (replaying && options.headless && options.frames <= 0) {
-        // Headless replays run the whole script (to the win, autoplayed) and one more second.
+        // Headless replays run the whole script (to the win, autoplayed) and three seconds more:
+        // the last ball's roll into the goal and the two-second check before the verdict.
         const double until = autoplay ? std::max(autoplay->winSeconds, script.duration()) : script.duration();
         options.frames =
-            static_cast<int>(std::ceil(until / options.dt)) + static_cast<int>(std::ceil(1.0 / options.dt));
+            static_cast<int>(std::ceil(until / options.dt)) + static_cast<int>(std::ceil(3.0 / options.dt));
     }
 
     luvora::platform::PlatformOptions platformOptions;
