@@ -63,6 +63,8 @@ TEST_F(LevelFlow, ResultPanelsLeadToTheNextLevelTheSameLevelAndTheMenu) {
         {4, "UI/NormalWin/Retry", 4},     {4, "UI/Lose/Retry", 4},
         {7, "UI/ExclusiveWin/Menu", 0},   {7, "UI/Lose/Menu", 0},
         {3, "UI/PausePanel/Box/Menu", 0},
+        {1, "UI/NormalWin/Menu", 0},  // endless mode has no next level
+        {1, "UI/Lose/Retry", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
@@ -70,13 +72,21 @@ TEST_F(LevelFlow, ResultPanelsLeadToTheNextLevelTheSameLevelAndTheMenu) {
         Click(c.button);
         if (c.expected == c.level) {
             // A reload shows the same index: wait for the fresh scene's objects instead.
-            GameObject* before = game.activeScene().Find("Maze");
-            game.RunUntil([&] { return game.activeScene().Find("Maze") != before; }, 100, 0.1);
-            EXPECT_NE(game.activeScene().Find("Maze"), before);
+            GameObject* before = game.activeScene().Find("Goal");
+            game.RunUntil([&] { return game.activeScene().Find("Goal") != before; }, 100, 0.1);
+            EXPECT_NE(game.activeScene().Find("Goal"), before);
             EXPECT_EQ(game.activeScene().buildIndex, c.level);
         } else {
             EXPECT_EQ(SceneAfterLoad(c.level), c.expected);
         }
+    }
+}
+
+TEST_F(LevelFlow, EndlessResultsOfferNoNextLevel) {
+    Open(1);
+    for (const char* panel : {"UI/NormalWin", "UI/ExclusiveWin"}) {
+        EXPECT_EQ(game.activeScene().Find(std::string(panel) + "/Next"), nullptr) << panel;
+        EXPECT_NE(game.activeScene().Find(std::string(panel) + "/Retry"), nullptr) << panel;
     }
 }
 
