@@ -1,9 +1,11 @@
 // The shipped levels' buttons as a player uses them: pause and resume, retry, next level,
 // back to the menu, and the last level's Next leading home.
 #include "engine/Time.h"
+#include "engine/input/InputScript.h"
 #include "engine/ui/Button.h"
 #include "game/menus/LevelNavigation.h"
 #include "support/HeadlessGame.h"
+#include "support/ScriptedInput.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,26 @@ TEST_F(LevelFlow, PauseStopsTheGameAndResumeRestartsIt) {
     EXPECT_FALSE(Shown("UI/PausePanel"));
 }
 
+TEST_F(LevelFlow, TheBackKeyPausesResumesAndLeavesAResult) {
+    testing::ScriptedInput input(game, InputScript{}, 0.1);
+    Open(2);
+    auto pressBack = [&] {
+        input.state().SetMenuAction(MenuAction::Back, true);
+        input.Run(1);
+        input.state().SetMenuAction(MenuAction::Back, false);
+        input.Run(3);
+    };
+    pressBack();
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_TRUE(Shown("UI/PausePanel"));
+    pressBack();
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_FALSE(Shown("UI/PausePanel"));
+    game.activeScene().Find("UI/Lose")->SetActive(true);  // as when the time has run out
+    pressBack();
+    EXPECT_EQ(SceneAfterLoad(2), 0);
+}
+
 TEST_F(LevelFlow, ResultPanelsLeadToTheNextLevelTheSameLevelAndTheMenu) {
     struct Case {
         int level;
@@ -62,8 +84,7 @@ TEST_F(LevelFlow, ResultPanelsLeadToTheNextLevelTheSameLevelAndTheMenu) {
         {last, "UI/NormalWin/Next", 0},  // after the last level, home
         {4, "UI/NormalWin/Retry", 4},     {4, "UI/Lose/Retry", 4},
         {7, "UI/ExclusiveWin/Menu", 0},   {7, "UI/Lose/Menu", 0},
-        {3, "UI/PausePanel/Box/Menu", 0},
-        {1, "UI/NormalWin/Menu", 0},  // endless mode has no next level
+        {3, "UI/PausePanel/Box/Menu", 0}, {1, "UI/NormalWin/Menu", 0},  // endless mode has no next level
         {1, "UI/Lose/Retry", 1},
     };
     for (const Case& c : cases) {

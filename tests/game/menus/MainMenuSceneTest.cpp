@@ -1,10 +1,12 @@
 // The shipped main menu as a player meets it: counters, the level map on a new and on a played
 // profile, the endless panel, the settings and the way into levels and endless mode.
+#include "engine/Application.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "game/menus/BackAction.h"
 #include "game/profile/SaveManager.h"
 #include "support/HeadlessGame.h"
 
@@ -80,6 +82,24 @@ TEST_F(MainMenuScene, LevelOneAndEndlessModeLoadThroughTheLoader) {
     Click("UI/PlayPanel/Endless/PlayEndless");
     game.RunUntil([&] { return game.activeScene().buildIndex != 0; }, 100, 0.1);
     EXPECT_EQ(game.activeScene().buildIndex, 1);
+}
+
+TEST_F(MainMenuScene, BackClosesTheOpenPanelThenAsksBeforeQuitting) {
+    Open();
+    BackAction* back = Find("UI")->GetComponent<BackAction>();
+    Click("UI/Settings");
+    game.RunFrames(3, 0.1);
+    ASSERT_TRUE(Find("UI/SettingPanel")->activeSelf());
+    EXPECT_TRUE(back->Back());
+    game.RunFrames(3, 0.1);
+    EXPECT_FALSE(Find("UI/SettingPanel")->activeSelf());
+    EXPECT_TRUE(back->Back());
+    game.RunFrames(3, 0.1);
+    EXPECT_TRUE(Find("UI/QuitConfirm")->activeSelf());
+    EXPECT_TRUE(back->Back());  // "Stay"
+    game.RunFrames(3, 0.1);
+    EXPECT_FALSE(Find("UI/QuitConfirm")->activeSelf());
+    EXPECT_FALSE(Application::isQuitRequested());
 }
 
 TEST_F(MainMenuScene, SettingsDriveTheMixerAndTheControlMode) {
