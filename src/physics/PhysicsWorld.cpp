@@ -31,7 +31,9 @@ std::array<std::uint32_t, PhysicsWorld::kLayerCount>& LayerMasks() {
 // Steps within which a speculative hit and the contact that follows it are one collision.
 constexpr std::uint64_t kPredictedWindow = 5;
 
-bool IsDynamic(const btCollisionObject* object) { return !object->isStaticOrKinematicObject(); }
+bool IsDynamic(const btCollisionObject* object) {
+    return !object->isStaticOrKinematicObject();
+}
 
 /// Rejects pairs before Bullet builds a manifold: ignored layers, and pairs where nothing can
 /// move (walls against walls), except a trigger touched by a kinematic body.
@@ -47,8 +49,8 @@ public:
         if (&ca->gameObject() == &cb->gameObject()) return false;
         if (ca->isTrigger && cb->isTrigger) return false;
         if (!IsDynamic(a) && !IsDynamic(b)) {
-            const bool triggerAndBody = (ca->isTrigger && btRigidBody::upcast(b)) ||
-                                        (cb->isTrigger && btRigidBody::upcast(a));
+            const bool triggerAndBody =
+                (ca->isTrigger && btRigidBody::upcast(b)) || (cb->isTrigger && btRigidBody::upcast(a));
             if (!triggerAndBody) return false;
         }
         return !PhysicsWorld::GetIgnoreLayerCollision(ca->gameObject().layer, cb->gameObject().layer);
@@ -173,10 +175,18 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) {
     return (LayerMasks()[static_cast<std::size_t>(a)] & (1u << b)) == 0;
 }
 
-void PhysicsWorld::AddBody(Rigidbody& body) { bodies_.push_back(&body); }
-void PhysicsWorld::RemoveBody(Rigidbody& body) { std::erase(bodies_, &body); }
-void PhysicsWorld::AddStandalone(Collider& collider) { standalone_.push_back(&collider); }
-void PhysicsWorld::RemoveStandalone(Collider& collider) { std::erase(standalone_, &collider); }
+void PhysicsWorld::AddBody(Rigidbody& body) {
+    bodies_.push_back(&body);
+}
+void PhysicsWorld::RemoveBody(Rigidbody& body) {
+    std::erase(bodies_, &body);
+}
+void PhysicsWorld::AddStandalone(Collider& collider) {
+    standalone_.push_back(&collider);
+}
+void PhysicsWorld::RemoveStandalone(Collider& collider) {
+    std::erase(standalone_, &collider);
+}
 
 void PhysicsWorld::AddObject(btCollisionObject& object, bool rigid) {
     if (rigid) {
@@ -203,12 +213,13 @@ void PhysicsWorld::RemoveObject(btCollisionObject& object, bool rigid) {
         }
         it = pairContacts_.erase(it);
     }
-    std::erase_if(predictedHits_, [&object](const auto& hit) {
-        return hit.first.a == &object || hit.first.b == &object;
-    });
+    std::erase_if(predictedHits_,
+                  [&object](const auto& hit) { return hit.first.a == &object || hit.first.b == &object; });
     for (Event& event : pending_) {
         if (event.pair.a == &object || event.pair.b == &object) event.cancelled = true;
     }
+    static_cast<ReportingDynamicsWorld&>(*world_).ReleasePredictiveContactsOf(
+        object);  // made by the constructor
     if (rigid) {
         world_->removeRigidBody(static_cast<btRigidBody*>(&object));
     } else {
@@ -305,7 +316,8 @@ void PhysicsWorld::FixedStep(double seconds) {
     stepping_ = false;
     ++steps_;
     if (!predictedHits_.empty() && steps_ % 64 == 0) {
-        std::erase_if(predictedHits_, [this](const auto& hit) { return hit.second + kPredictedWindow < steps_; });
+        std::erase_if(predictedHits_,
+                      [this](const auto& hit) { return hit.second + kPredictedWindow < steps_; });
     }
 
     for (std::size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->PostStep();
@@ -339,9 +351,15 @@ void PhysicsWorld::Deliver(const Event& event) {
             Component* component = object.components()[i].get();
             if (!component->IsAlive()) continue;
             switch (event.kind) {
-                case EventKind::CollisionEnter: component->OnCollisionEnter(collision); break;
-                case EventKind::TriggerEnter: component->OnTriggerEnter(*other); break;
-                case EventKind::TriggerExit: component->OnTriggerExit(*other); break;
+                case EventKind::CollisionEnter:
+                    component->OnCollisionEnter(collision);
+                    break;
+                case EventKind::TriggerEnter:
+                    component->OnTriggerEnter(*other);
+                    break;
+                case EventKind::TriggerExit:
+                    component->OnTriggerExit(*other);
+                    break;
             }
         }
     };

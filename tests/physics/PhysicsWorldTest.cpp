@@ -1,6 +1,7 @@
 // Bodies under gravity, contact and trigger reports, leaving triggers, layers, field changes.
 #include "physics/PhysicsTestScene.h"
 #include "physics/PhysicsWorld.h"
+#include "physics/ReportingDynamicsWorld.h"
 #include "support/HeadlessGame.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -11,8 +12,8 @@ namespace luvora {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::UnorderedElementsAre;
 using testing::HeadlessGame;
+using ::testing::UnorderedElementsAre;
 
 /// Writes every report it gets as "object.Hook(other)".
 class ContactSpy : public Component {
@@ -186,7 +187,9 @@ TEST(PhysicsWorld, KinematicBodyFollowsItsTransformAndPushesBalls) {
 TEST(PhysicsWorld, SleepingBodyStaysUntilAForceWakesIt) {
     HeadlessGame game;
     Rigidbody* body = nullptr;
-    game.LoadScene([&](Scene& scene) { body = AddBall(scene, "ball", {0, 1, 0})->GetComponent<Rigidbody>(); });
+    game.LoadScene([&](Scene& scene) {
+        body = AddBall(scene, "ball", {0, 1, 0})->GetComponent<Rigidbody>();
+    });
     game.RunFrames(1);
     body->Sleep();
     game.RunFrames(10);
@@ -228,6 +231,36 @@ TEST(PhysicsWorld, ContinuousDetectionSweepsASphereInsideTheShapeAndStopsA30Metr
     ball->GetComponent<Rigidbody>()->SetVelocity({0, 0, 30});  // 0.6 m a step, the wall 0.08 thick
     game.RunFrames(10);
     EXPECT_LT(ball->transform().position().z, 1 - 0.04f);
+}
+
+TEST(PhysicsWorld, ABodyRemovedMidFlightTakesItsSpeculativeContactsAlong) {
+    // A fast ball near a wall leaves a speculative contact that Bullet would only release at
+    // the next step, after the ball's body has been freed (a scene change did exactly this).
+    HeadlessGame game;
+    GameObject* ball = nullptr;
+    game.LoadScene([&](Scene& scene) {
+        GameObject* wall = scene.CreateObject("wall");
+        wall->transform().SetPosition({0, 0, 1});
+        wall->AddComponent<BoxCollider>()->size = {2, 1, 0.08f};
+        ball = AddBall(scene, "ball", {0, 0, 0.3f});
+        ball->GetComponent<Rigidbody>()->useGravity = false;
+    });
+    ball->GetComponent<Rigidbody>()->SetVelocity({0, 0, 30});
+    game.RunFrames(1);
+    auto& world = static_cast<ReportingDynamicsWorld&>(PhysicsWorld::Of(game.engine()).bullet());
+    const btCollisionObject* body = ball->GetComponent<Rigidbody>()->bullet();
+    auto names = [&] {
+        int count = 0;
+        for (int i = 0; i < world.predictiveManifolds().size(); ++i) {
+            const btPersistentManifold* m = world.predictiveManifolds()[i];
+            count += m->getBody0() == body || m->getBody1() == body;
+        }
+        return count;
+    };
+    ASSERT_GT(names(), 0);
+    ball->SetActive(false);  // the body leaves the world and is freed
+    EXPECT_EQ(names(), 0);
+    game.RunFrames(2);  // the next steps release nothing that names it
 }
 
 }  // namespace
