@@ -112,7 +112,7 @@ Problem ReadSlot(const Entry& entry, GapSlot& out) {
     return entry.Integer("gap", out.gap, true, 0, 64);
 }
 
-Problem ReadRing(const json& v, const std::string& where, RingSpec& ring) {
+Problem ReadRing(const json& v, const std::string& where, RingLayout& ring) {
     Entry e(v, where);
     if (Problem p = e.Begin({"radius", "gaps", "spin"})) return p;
     if (Problem p = e.Number("radius", ring.radius, true, 0.2f, 10.0f)) return p;
@@ -145,53 +145,53 @@ Problem CheckOnBoard(const LevelDescription& level, float radius, const std::str
 Problem ReadMechanisms(const Entry& e, LevelDescription& level) {
     if (Problem p = e.Items("breakableWalls", [&](const json& v, const std::string& at) -> Problem {
             Entry w(v, at);
-            BreakableWallSpec spec;
+            BreakableWallPlacement wall;
             if (Problem q = w.Begin({"ring", "gap", "hits"})) return q;
-            if (Problem q = ReadSlot(w, spec.slot)) return q;
-            if (Problem q = w.Integer("hits", spec.hits, false, 1, 100)) return q;
-            if (Problem q = CheckSlot(level, spec.slot, at)) return q;
-            level.breakableWalls.push_back(spec);
+            if (Problem q = ReadSlot(w, wall.slot)) return q;
+            if (Problem q = w.Integer("hits", wall.hits, false, 1, 100)) return q;
+            if (Problem q = CheckSlot(level, wall.slot, at)) return q;
+            level.breakableWalls.push_back(wall);
             return std::nullopt;
         })) {
         return p;
     }
     if (Problem p = e.Items("timeGates", [&](const json& v, const std::string& at) -> Problem {
             Entry w(v, at);
-            TimeGateSpec spec;
+            TimeGatePlacement gate;
             if (Problem q = w.Begin({"ring", "gap", "period", "delay"})) return q;
-            if (Problem q = ReadSlot(w, spec.slot)) return q;
-            if (Problem q = w.Number("period", spec.period, false, 0.1f, 60.0f)) return q;
-            if (Problem q = w.Number("delay", spec.delay, false, 0.0f, 600.0f)) return q;
-            if (Problem q = CheckSlot(level, spec.slot, at)) return q;
-            level.timeGates.push_back(spec);
+            if (Problem q = ReadSlot(w, gate.slot)) return q;
+            if (Problem q = w.Number("period", gate.period, false, 0.1f, 60.0f)) return q;
+            if (Problem q = w.Number("delay", gate.delay, false, 0.0f, 600.0f)) return q;
+            if (Problem q = CheckSlot(level, gate.slot, at)) return q;
+            level.timeGates.push_back(gate);
             return std::nullopt;
         })) {
         return p;
     }
     if (Problem p = e.Items("buttonGates", [&](const json& v, const std::string& at) -> Problem {
             Entry w(v, at);
-            ButtonGateSpec spec;
+            ButtonGatePlacement gate;
             if (Problem q = w.Begin({"ring", "gap", "button", "stayDown"})) return q;
-            if (Problem q = ReadSlot(w, spec.slot)) return q;
+            if (Problem q = ReadSlot(w, gate.slot)) return q;
             if (!w.Has("button")) return w.Path("button") + ": missing";
-            if (Problem q = ReadPoint(w["button"], w.Path("button"), spec.button)) return q;
-            if (Problem q = w.Number("stayDown", spec.stayDown, false, 0.1f, 600.0f)) return q;
-            if (Problem q = CheckSlot(level, spec.slot, at)) return q;
-            if (Problem q = CheckOnBoard(level, spec.button.radius, w.Path("button"))) return q;
-            level.buttonGates.push_back(spec);
+            if (Problem q = ReadPoint(w["button"], w.Path("button"), gate.button)) return q;
+            if (Problem q = w.Number("stayDown", gate.stayDown, false, 0.1f, 600.0f)) return q;
+            if (Problem q = CheckSlot(level, gate.slot, at)) return q;
+            if (Problem q = CheckOnBoard(level, gate.button.radius, w.Path("button"))) return q;
+            level.buttonGates.push_back(gate);
             return std::nullopt;
         })) {
         return p;
     }
     return e.Items("zones", [&](const json& v, const std::string& at) -> Problem {
         Entry w(v, at);
-        ZoneSpec spec;
+        ZonePlacement zone;
         if (Problem q = w.Begin({"at", "radius"})) return q;
         if (!w.Has("at")) return w.Path("at") + ": missing";
-        if (Problem q = ReadPoint(w["at"], w.Path("at"), spec.at)) return q;
-        if (Problem q = w.Number("radius", spec.radius, false, 0.05f, 2.0f)) return q;
-        if (Problem q = CheckOnBoard(level, spec.at.radius, w.Path("at"))) return q;
-        level.zones.push_back(spec);
+        if (Problem q = ReadPoint(w["at"], w.Path("at"), zone.at)) return q;
+        if (Problem q = w.Number("radius", zone.radius, false, 0.05f, 2.0f)) return q;
+        if (Problem q = CheckOnBoard(level, zone.at.radius, w.Path("at"))) return q;
+        level.zones.push_back(zone);
         return std::nullopt;
     });
 }
@@ -228,7 +228,7 @@ std::optional<std::string> ParseLevelDescription(const json& value, LevelDescrip
         level.wallColor = glm::vec3(c[0].get<float>(), c[1].get<float>(), c[2].get<float>());
     }
     if (Problem p = e.Items("rings", [&](const json& v, const std::string& at) -> Problem {
-            RingSpec ring;
+            RingLayout ring;
             if (Problem q = ReadRing(v, at, ring)) return q;
             if (!level.rings.empty() && ring.radius <= level.rings.back().radius + 0.3f) {
                 return at + ".radius: rings go inside out, at least 0.3 apart";
@@ -241,7 +241,7 @@ std::optional<std::string> ParseLevelDescription(const json& value, LevelDescrip
     }
     if (Problem p = e.Items("spokes", [&](const json& v, const std::string& at) -> Problem {
             Entry s(v, at);
-            SpokeSpec spoke;
+            SpokeLayout spoke;
             if (Problem q = s.Begin({"angle", "from", "to"})) return q;
             if (Problem q = s.Number("angle", spoke.angle, true, -360.0f, 360.0f)) return q;
             if (Problem q = s.Number("from", spoke.from, true, 0.0f, 10.0f)) return q;
@@ -335,7 +335,7 @@ Problem Fill(json& document, const std::string& path, const std::string& type, c
 
 /// A box standing in gap `slot`, across the opening: where a gate or a breakable wall goes.
 json GapBox(const LevelDescription& level, const GapSlot& slot, const std::string& name) {
-    const RingSpec& ring = level.rings[slot.ring];
+    const RingLayout& ring = level.rings[slot.ring];
     const glm::vec2 gap = ring.gaps[slot.gap];
     const float span = 2.0f * ring.radius * std::sin(gap.y * 3.14159265358979f / 360.0f) + kWallThickness;
     const json size = json::array({span, kWallHeight, kWallThickness});
@@ -356,7 +356,7 @@ json GapBox(const LevelDescription& level, const GapSlot& slot, const std::strin
 json MechanismObjects(const LevelDescription& level) {
     json objects = json::array();
     int n = 0;
-    for (const BreakableWallSpec& wall : level.breakableWalls) {
+    for (const BreakableWallPlacement& wall : level.breakableWalls) {
         json box = GapBox(level, wall.slot, "BreakableWall" + std::to_string(++n));
         box["components"][0]["material"] = "assets/materials/BreakableWall.json";
         box["components"].push_back({{"type", "BreakingWall"},
@@ -367,7 +367,7 @@ json MechanismObjects(const LevelDescription& level) {
         objects.push_back(box);
     }
     n = 0;
-    for (const TimeGateSpec& gate : level.timeGates) {
+    for (const TimeGatePlacement& gate : level.timeGates) {
         json box = GapBox(level, gate.slot, "TimeGate" + std::to_string(++n));
         // The gate rests in the floor and rises to close the gap.
         box["transform"]["position"][1] = kWallHeight * 0.5f - kWallHeight - 0.02f;
@@ -378,7 +378,7 @@ json MechanismObjects(const LevelDescription& level) {
         objects.push_back(box);
     }
     n = 0;
-    for (const ButtonGateSpec& gate : level.buttonGates) {
+    for (const ButtonGatePlacement& gate : level.buttonGates) {
         const std::string gateName = "ButtonGateWall" + std::to_string(++n);
         objects.push_back(GapBox(level, gate.slot, gateName));
         objects.push_back(
@@ -399,7 +399,7 @@ json MechanismObjects(const LevelDescription& level) {
                     {"audioClip", "assets/sounds/Gate.wav"}}})}});
     }
     n = 0;
-    for (const ZoneSpec& zone : level.zones) {
+    for (const ZonePlacement& zone : level.zones) {
         objects.push_back(
             {{"name", "Zone" + std::to_string(++n)},
              // A disc on the floor; its trigger reaches up to the centres of balls rolling over it.
@@ -419,13 +419,13 @@ json MechanismObjects(const LevelDescription& level) {
 
 json MazeComponent(const LevelDescription& level) {
     json rings = json::array();
-    for (const RingSpec& ring : level.rings) {
+    for (const RingLayout& ring : level.rings) {
         json gaps = json::array();
         for (glm::vec2 gap : ring.gaps) gaps.push_back({{"angle", gap.x}, {"width", gap.y}});
         rings.push_back({{"radius", ring.radius}, {"gaps", gaps}, {"rotationSpeed", ring.spin}});
     }
     json spokes = json::array();
-    for (const SpokeSpec& spoke : level.spokes) {
+    for (const SpokeLayout& spoke : level.spokes) {
         spokes.push_back({{"angle", spoke.angle}, {"from", spoke.from}, {"to", spoke.to}});
     }
     json values = {{"rings", rings}, {"spokes", spokes}, {"boardRadius", level.board}};

@@ -24,35 +24,35 @@ struct GapSlot {
     int gap = 0;
 };
 
-struct BreakableWallSpec {
+struct BreakableWallPlacement {
     GapSlot slot;
     int hits = 3;  ///< hard hits that break it
 };
 
-struct TimeGateSpec {
+struct TimeGatePlacement {
     GapSlot slot;
     float period = 2.0f;  ///< seconds per rise (and per fall)
     float delay = 0.0f;   ///< seconds before the first rise
 };
 
-struct ButtonGateSpec {
+struct ButtonGatePlacement {
     GapSlot slot;
     BoardPoint button;
     float stayDown = 4.0f;  ///< seconds the gate stays down
 };
 
-struct ZoneSpec {
+struct ZonePlacement {
     BoardPoint at;
     float radius = 0.25f;
 };
 
-struct RingSpec {
+struct RingLayout {
     float radius = 1.0f;
     std::vector<glm::vec2> gaps;  ///< {centre angle, width}, degrees
     float spin = 0.0f;            ///< degrees per second
 };
 
-struct SpokeSpec {
+struct SpokeLayout {
     float angle = 0.0f;
     float from = 0.0f;
     float to = 0.0f;
@@ -68,13 +68,13 @@ struct LevelDescription {
     int exclusiveCoins = 30;
     float board = 2.25f;  ///< board radius, m
     std::optional<glm::vec3> wallColor;
-    std::vector<RingSpec> rings;  ///< inside out
-    std::vector<SpokeSpec> spokes;
+    std::vector<RingLayout> rings;  ///< inside out
+    std::vector<SpokeLayout> spokes;
     std::vector<BoardPoint> balls;
-    std::vector<BreakableWallSpec> breakableWalls;
-    std::vector<TimeGateSpec> timeGates;
-    std::vector<ButtonGateSpec> buttonGates;
-    std::vector<ZoneSpec> zones;
+    std::vector<BreakableWallPlacement> breakableWalls;
+    std::vector<TimeGatePlacement> timeGates;
+    std::vector<ButtonGatePlacement> buttonGates;
+    std::vector<ZonePlacement> zones;
 };
 
 /// Reads and checks the "level" object; errors name the entry ("rings[1].gaps[0]: ...").

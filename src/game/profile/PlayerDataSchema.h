@@ -15,7 +15,7 @@ enum class MemberKind { Int32, Single, Boolean, Int32Array, IntList };
 
 /// One member of the saved record and the PlayerData field it is copied from and to. Exactly one
 /// of the field pointers is set, the one that matches `kind`.
-struct MemberSpec {
+struct SchemaMember {
     std::string_view name;
     MemberKind kind;
     std::int32_t PlayerData::*int32Field = nullptr;
@@ -31,19 +31,19 @@ using SingleField = float PlayerData::*;
 using BooleanField = bool PlayerData::*;
 using ArrayField = std::optional<std::vector<std::int32_t>> PlayerData::*;
 using ListField = std::optional<DotNetIntList> PlayerData::*;
-constexpr MemberSpec Int32(std::string_view n, Int32Field f) {
+constexpr SchemaMember Int32(std::string_view n, Int32Field f) {
     return {.name = n, .kind = MemberKind::Int32, .int32Field = f};
 }
-constexpr MemberSpec Single(std::string_view n, SingleField f) {
+constexpr SchemaMember Single(std::string_view n, SingleField f) {
     return {.name = n, .kind = MemberKind::Single, .singleField = f};
 }
-constexpr MemberSpec Boolean(std::string_view n, BooleanField f) {
+constexpr SchemaMember Boolean(std::string_view n, BooleanField f) {
     return {.name = n, .kind = MemberKind::Boolean, .booleanField = f};
 }
-constexpr MemberSpec Array(std::string_view n, ArrayField f) {
+constexpr SchemaMember Array(std::string_view n, ArrayField f) {
     return {.name = n, .kind = MemberKind::Int32Array, .arrayField = f};
 }
-constexpr MemberSpec List(std::string_view n, ListField f) {
+constexpr SchemaMember List(std::string_view n, ListField f) {
     return {.name = n, .kind = MemberKind::IntList, .listField = f};
 }
 }  // namespace schema_detail
@@ -52,7 +52,7 @@ constexpr MemberSpec List(std::string_view n, ListField f) {
 inline constexpr std::size_t kPlayerDataMemberCount = 19;
 
 /// The saved record's members in declaration order, which is also their order in the file.
-inline constexpr std::array<MemberSpec, kPlayerDataMemberCount> kPlayerDataMembers{{
+inline constexpr std::array<SchemaMember, kPlayerDataMemberCount> kPlayerDataMembers{{
     schema_detail::Int32("currentCoin", &PlayerData::currentCoin),
     schema_detail::Int32("EndlessLevel_ShapeSelectedIndex", &PlayerData::EndlessLevel_ShapeSelectedIndex),
     schema_detail::Int32("EndlessLevel_BallsSelectedNumber", &PlayerData::EndlessLevel_BallsSelectedNumber),

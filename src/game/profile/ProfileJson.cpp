@@ -140,7 +140,7 @@ bool ReadInts(const Json& value, std::string_view key, std::optional<std::vector
 
 Json ProfileJson::ToJson(const PlayerData& profile) {
     Json json = Json::object();
-    for (const MemberSpec& member : kPlayerDataMembers) {
+    for (const SchemaMember& member : kPlayerDataMembers) {
         const std::string key(member.name);
         switch (member.kind) {
             case MemberKind::Int32:
@@ -177,14 +177,14 @@ ProfileStatus ProfileJson::FromJson(const Json& json, PlayerData& profile) {
         const std::string& key = item.key();
         const bool known = key == kListCapacityKey || key == kListVersionKey || key == kCommentKey ||
                            std::any_of(kPlayerDataMembers.begin(), kPlayerDataMembers.end(),
-                                       [&](const MemberSpec& member) { return member.name == key; });
+                                       [&](const SchemaMember& member) { return member.name == key; });
         if (!known) return ProfileStatus::Failure(fmt::format("unknown key \"{}\"", OneLine(key)));
     }
 
     std::string error;
     PlayerData loaded;
     std::optional<std::vector<std::int32_t>> listElements;
-    for (const MemberSpec& member : kPlayerDataMembers) {
+    for (const SchemaMember& member : kPlayerDataMembers) {
         const auto found = json.find(std::string(member.name));
         if (found == json.end())
             return ProfileStatus::Failure(fmt::format("missing key \"{}\"", member.name));

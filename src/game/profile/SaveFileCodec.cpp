@@ -73,7 +73,7 @@ void PutList(nrbf::NrbfWriter& out, std::int32_t id, const DotNetIntList& list, 
 std::vector<std::uint8_t> SaveFileCodec::Write(const PlayerData& profile) {
     // One allocation for the usual profile: the fixed part is under 1 KiB, then 4 bytes an element.
     std::size_t elements = 0;
-    for (const MemberSpec& member : kPlayerDataMembers)
+    for (const SchemaMember& member : kPlayerDataMembers)
         if (member.kind == MemberKind::Int32Array && profile.*member.arrayField)
             elements += (profile.*member.arrayField)->size();
     if (profile.ExclusiveWinLevels) elements += profile.ExclusiveWinLevels->Slots().size();
@@ -95,8 +95,8 @@ std::vector<std::uint8_t> SaveFileCodec::Write(const PlayerData& profile) {
     out.PutInt32(kRootId);
     out.PutString(nrbf::kRecordClassName);
     out.PutInt32(static_cast<std::int32_t>(kPlayerDataMemberCount));
-    for (const MemberSpec& member : kPlayerDataMembers) out.PutString(member.name);
-    for (const MemberSpec& member : kPlayerDataMembers) {
+    for (const SchemaMember& member : kPlayerDataMembers) out.PutString(member.name);
+    for (const SchemaMember& member : kPlayerDataMembers) {
         const bool primitive = member.kind == MemberKind::Int32 || member.kind == MemberKind::Single ||
                                member.kind == MemberKind::Boolean;
         const BinaryType type = primitive                               ? BinaryType::Primitive
@@ -104,7 +104,7 @@ std::vector<std::uint8_t> SaveFileCodec::Write(const PlayerData& profile) {
                                                                         : BinaryType::SystemClass;
         out.PutByte(static_cast<std::uint8_t>(type));
     }
-    for (const MemberSpec& member : kPlayerDataMembers) {
+    for (const SchemaMember& member : kPlayerDataMembers) {
         switch (member.kind) {
             case MemberKind::Single:
                 out.PutByte(static_cast<std::uint8_t>(PrimitiveType::Single));
@@ -131,7 +131,7 @@ std::vector<std::uint8_t> SaveFileCodec::Write(const PlayerData& profile) {
         out.PutInt32(object.id);
         pending.push_back(object);
     };
-    for (const MemberSpec& member : kPlayerDataMembers) {
+    for (const SchemaMember& member : kPlayerDataMembers) {
         switch (member.kind) {
             case MemberKind::Int32:
                 out.PutInt32(profile.*member.int32Field);

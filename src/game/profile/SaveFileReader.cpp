@@ -259,7 +259,7 @@ bool SaveFileReader::ParseProfile(std::size_t start) {
     ProfileRecord record;
     if (!cursor_.ReadInt32(record.libraryId)) return CursorFailed();
     for (const std::size_t index : order) {
-        const MemberSpec& member = kPlayerDataMembers[index];
+        const SchemaMember& member = kPlayerDataMembers[index];
         switch (member.kind) {
             case MemberKind::Int32:
             case MemberKind::Single:
@@ -425,7 +425,7 @@ bool SaveFileReader::Resolve(PlayerData& profile) {
             return Fail(fmt::format("class {} names library id {}, which no record defines", kRecordClassName,
                                     record.libraryId));
         for (std::size_t i = 0; i < kPlayerDataMemberCount; ++i) {
-            const MemberSpec& member = kPlayerDataMembers[i];
+            const SchemaMember& member = kPlayerDataMembers[i];
             if (member.kind == MemberKind::Int32Array &&
                 !CheckReference(record.references[i], ObjectKind::Array, member.name))
                 return false;
@@ -445,7 +445,7 @@ bool SaveFileReader::Resolve(PlayerData& profile) {
 
     const ProfileRecord& record = profiles_[root->index];
     for (std::size_t i = 0; i < kPlayerDataMemberCount; ++i) {
-        const MemberSpec& member = kPlayerDataMembers[i];
+        const SchemaMember& member = kPlayerDataMembers[i];
         const Reference& reference = record.references[i];
         switch (member.kind) {
             case MemberKind::Int32:
