@@ -66,13 +66,9 @@ private:
     double seconds_;
 };
 
-/// The build index named by `scene` (a number or a scene name), or -1.
-int ResolveScene(luvora::SceneManager& scenes, const std::string& scene) {
-    if (scene.empty()) return 0;
-    char* end = nullptr;
-    const long index = std::strtol(scene.c_str(), &end, 10);
-    if (end && *end == '\0') return static_cast<int>(index);
-    return scenes.GetBuildIndexByName(scene);
+/// The build index named by `scene` (a number or a scene name; none = the first), or -1.
+int ResolveScene(const luvora::SceneManager& scenes, const std::string& scene) {
+    return scene.empty() ? 0 : scenes.ResolveBuildIndex(scene);
 }
 
 bool ParseSize(const std::string& text, glm::ivec2& out) {

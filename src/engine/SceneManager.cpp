@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace luvora {
@@ -15,8 +16,8 @@ namespace luvora {
 struct SceneManager::PendingLoad {
     std::shared_ptr<AsyncOperation> operation = std::make_shared<AsyncOperation>();
     std::unique_ptr<Scene> scene;
-    SceneBuilder build;                                   // scenes made by code: main thread
-    std::future<std::optional<std::string>> building;    // documents: a worker thread
+    SceneBuilder build;                                // scenes made by code: main thread
+    std::future<std::optional<std::string>> building;  // documents: a worker thread
     bool built = false;
 };
 
@@ -51,7 +52,8 @@ std::optional<std::string> SceneManager::LoadBuildList(const std::string& path) 
     return SetBuildList(std::move(paths), path);
 }
 
-std::optional<std::string> SceneManager::SetBuildList(std::vector<std::string> scenePaths, const std::string& listName) {
+std::optional<std::string> SceneManager::SetBuildList(std::vector<std::string> scenePaths,
+                                                      const std::string& listName) {
     for (std::size_t i = 0; i < scenePaths.size(); ++i) {
         std::error_code error;
         if (!std::filesystem::is_regular_file(engine_.assets().FullPath(scenePaths[i]), error)) {
@@ -79,6 +81,15 @@ int SceneManager::GetBuildIndexByName(const std::string& name) const {
     return -1;
 }
 
+int SceneManager::ResolveBuildIndex(const std::string& nameOrIndex) const {
+    char* end = nullptr;
+    const long index = std::strtol(nameOrIndex.c_str(), &end, 10);
+    if (!nameOrIndex.empty() && end && *end == '\0') {
+        return index >= 0 && index < sceneCountInBuildSettings() ? static_cast<int>(index) : -1;
+    }
+    return GetBuildIndexByName(nameOrIndex);
+}
+
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
         Log::Error("Scene with build index {} is not in the build list", buildIndex);
@@ -89,9 +100,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     load->scene = std::make_unique<Scene>(SceneNameFromPath(path), path, buildIndex);
     Assets& assets = engine_.assets();
     Scene* scene = load->scene.get();
-    load->building = std::async(std::launch::async, [path, scene, &assets] {
-        return BuildSceneFromDocument(path, *scene, assets);
-    });
+    load->building = std::async(
+        std::launch::async, [path, scene, &assets] { return BuildSceneFromDocument(path, *scene, assets); });
     return Begin(std::move(load));
 }
 
@@ -125,7 +135,8 @@ void SceneManager::ProcessPendingLoad() {
             if (load.build) {
                 load.build(*load.scene);
             } else {
-                if (!waitForBuilds && load.building.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                if (!waitForBuilds &&
+                    load.building.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
                     return;
                 }
                 error = load.building.get();

@@ -47,7 +47,8 @@ public:
     /// Reads `content/build.json`-style lists: {"scenes": ["content/scenes/MainMenu.json", ...]}.
     /// Every file must exist; on error the list is unchanged and the message names the entry.
     std::optional<std::string> LoadBuildList(const std::string& path);
-    std::optional<std::string> SetBuildList(std::vector<std::string> scenePaths, const std::string& listName = "build list");
+    std::optional<std::string> SetBuildList(std::vector<std::string> scenePaths,
+                                            const std::string& listName = "build list");
 
     int sceneCountInBuildSettings() const { return static_cast<int>(buildList_.size()); }
     /// The document path at `index`, or "" when out of range.
@@ -55,6 +56,9 @@ public:
     /// The build index of the scene whose file name (no folder, no extension) is `name`
     /// exactly, or -1.
     int GetBuildIndexByName(const std::string& name) const;
+    /// The build index that `nameOrIndex` names: a decimal index in the build list, or a
+    /// scene name; -1 when it names neither (command lines and tools take both forms).
+    int ResolveBuildIndex(const std::string& nameOrIndex) const;
     /// The file name without folder and extension.
     static std::string SceneNameFromPath(const std::string& path);
 

@@ -8,6 +8,7 @@
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/input/InputState.h"
 #include "game/autoplay/MazeProgress.h"
+#include "game/levels/LevelDescription.h"
 #include "game/levels/Maze.h"
 #include "game/play/GravityChangerObjectMovement.h"
 #include "game/play/LevelCompleteManager.h"
@@ -23,7 +24,6 @@ namespace luvora::autoplay {
 namespace {
 
 constexpr const char* kBuildListPath = "content/build.json";
-constexpr const char* kLevelFolder = "content/levels/";
 // Beyond the countdown: the last win check may still be waiting when the time runs out.
 constexpr double kOutcomeGraceSeconds = 1.0;
 
@@ -31,16 +31,6 @@ std::string MakeTempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "luvora-run-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) return {};
     return pattern;
-}
-
-/// A build index from a number or a scene name; -1 when neither names a scene.
-int ResolveScene(const SceneManager& scenes, const std::string& scene) {
-    char* end = nullptr;
-    const long index = std::strtol(scene.c_str(), &end, 10);
-    if (!scene.empty() && end && *end == '\0') {
-        return index >= 0 && index < scenes.sceneCountInBuildSettings() ? static_cast<int>(index) : -1;
-    }
-    return scenes.GetBuildIndexByName(scene);
 }
 
 bool EndsWith(const std::string& text, const std::string& tail) {
@@ -64,7 +54,7 @@ void RemoveFolder(const std::string& path) {
 }  // namespace
 
 bool BuildEntry::isLevel() const {
-    return path.rfind(kLevelFolder, 0) == 0;
+    return IsLevelPath(path);
 }
 
 const BuildEntry* BuildList::Find(const std::string& nameOrIndex) const {
@@ -151,7 +141,7 @@ LevelRun::LevelRun(const std::string& scene, InputScript script, LevelRunOptions
         Release();
         return;
     }
-    const int index = ResolveScene(scenes, scene);
+    const int index = scenes.ResolveBuildIndex(scene);
     if (index >= 0) {
         error_ = scenes.LoadSceneNow(index);
     } else if (EndsWith(scene, ".json")) {

@@ -4,6 +4,7 @@
 #include "engine/Assets.h"
 #include "engine/FileSystem.h"
 #include "engine/SceneDocument.h"
+#include "game/levels/Maze.h"
 
 #include <algorithm>
 #include <cmath>
@@ -276,8 +277,8 @@ constexpr const char* kBallMaterials[] = {"assets/materials/BallOrange.json",
                                           "assets/materials/BallTeal.json", "assets/materials/BallPink.json"};
 
 json Polar(float angleDegrees, float radius, float height) {
-    const float a = angleDegrees * 3.14159265358979f / 180.0f;
-    return json::array({radius * std::sin(a), height, radius * std::cos(a)});
+    const glm::vec3 point = Maze::PointOnBoard(angleDegrees, radius, height);
+    return json::array({point.x, point.y, point.z});
 }
 
 /// The template's root object called `name`, or nullptr.
@@ -337,14 +338,13 @@ Problem Fill(json& document, const std::string& path, const std::string& type, c
 json GapBox(const LevelDescription& level, const GapSlot& slot, const std::string& name) {
     const RingLayout& ring = level.rings[slot.ring];
     const glm::vec2 gap = ring.gaps[slot.gap];
-    const float span = 2.0f * ring.radius * std::sin(gap.y * 3.14159265358979f / 360.0f) + kWallThickness;
+    const float span = 2.0f * ring.radius * std::sin(glm::radians(gap.y * 0.5f)) + kWallThickness;
     const json size = json::array({span, kWallHeight, kWallThickness});
     return {
         {"name", name},
         {"layer", 7},
         {"transform",
-         {{"position",
-           Polar(gap.x, ring.radius * std::cos(gap.y * 3.14159265358979f / 360.0f), kWallHeight * 0.5f)},
+         {{"position", Polar(gap.x, ring.radius * std::cos(glm::radians(gap.y * 0.5f)), kWallHeight * 0.5f)},
           {"rotation", json::array({0, gap.x, 0})}}},
         {"components",
          json::array({{{"type", "MeshRenderer"},

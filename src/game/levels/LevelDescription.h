@@ -85,6 +85,15 @@ std::optional<std::string> ParseLevelDescription(const nlohmann::json& level, Le
 std::optional<std::string> ExpandLevel(const LevelDescription& level, const nlohmann::json& levelTemplate,
                                        nlohmann::json& out);
 
+/// Levels are the scenes whose documents lie in this folder (the build list keeps them at
+/// consecutive indexes).
+inline constexpr const char* kLevelFolder = "content/levels/";
+
+/// True when the scene document at `path` (from the project root) is a level.
+inline bool IsLevelPath(const std::string& path) {
+    return path.rfind(kLevelFolder, 0) == 0;
+}
+
 /// The template every level is expanded from.
 inline constexpr const char* kLevelTemplatePath = "content/templates/Level.json";
 

@@ -66,12 +66,6 @@ float Wrap360(float degrees) {
     return wrapped < 0.0f ? wrapped + 360.0f : wrapped;
 }
 
-/// A point on the board at `angle` degrees and `radius` metres from the centre.
-glm::vec3 Polar(float angleDegrees, float radius, float height) {
-    const float a = glm::radians(angleDegrees);
-    return {radius * std::sin(a), height, radius * std::cos(a)};
-}
-
 std::unique_ptr<GameObject> MakePart(const std::string& name, int layer) {
     auto part = std::make_unique<GameObject>(name);
     part->layer = layer;
@@ -116,6 +110,11 @@ MeshRenderer* AddDisc(GameObject& part, float radius, float height, int segments
 }
 
 }  // namespace
+
+glm::vec3 Maze::PointOnBoard(float angleDegrees, float radius, float height) {
+    const float a = glm::radians(angleDegrees);
+    return {radius * std::sin(a), height, radius * std::cos(a)};
+}
 
 std::vector<glm::vec2> Maze::WallArcs(const std::vector<MazeGap>& gaps) {
     if (gaps.empty()) return {{0.0f, 360.0f}};
@@ -198,7 +197,8 @@ void Maze::BuildSpoke(const MazeSpoke& spoke, int index) {
     const float length = std::abs(spoke.to - spoke.from);
     if (length <= 0.0f) return;
     auto part = MakePart("Spoke" + std::to_string(index), wallLayer);
-    part->transform().SetLocalPosition(Polar(spoke.angle, (spoke.from + spoke.to) * 0.5f, wallHeight * 0.5f));
+    part->transform().SetLocalPosition(
+        PointOnBoard(spoke.angle, (spoke.from + spoke.to) * 0.5f, wallHeight * 0.5f));
     part->transform().SetLocalEulerAngles({0.0f, spoke.angle, 0.0f});
     const glm::vec3 size{wallThickness, wallHeight, length};
     MeshDescription box;

@@ -52,6 +52,8 @@ public:
     /// The stretches of wall a ring keeps between its gaps, as {start, sweep} in degrees with
     /// start in [0, 360). Overlapping or touching gaps merge; gaps covering the ring leave none.
     static std::vector<glm::vec2> WallArcs(const std::vector<MazeGap>& gaps);
+    /// The point `radius` metres from the centre at `angleDegrees` (0 = +z, 90 = +x), at `height`.
+    static glm::vec3 PointOnBoard(float angleDegrees, float radius, float height);
 
     void Awake() override;
 

@@ -4,20 +4,20 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/TypeRegistry.h"
+#include "game/levels/LevelDescription.h"
 #include "game/menus/Luvora_SceneManager.h"
 
 namespace luvora {
 
 LUVORA_COMPONENT(LevelNavigation) {
     type.Field("menuBuildIndex", &LevelNavigation::menuBuildIndex)
-        .Field("levelFolder", &LevelNavigation::levelFolder)
         .Operation("LoadNextLevel", &LevelNavigation::LoadNextLevel);
 }
 
 bool LevelNavigation::IsLevel(int buildIndex) const {
     const SceneManager& scenes = Engine::Current().scenes();
     if (buildIndex < 0 || buildIndex >= scenes.sceneCountInBuildSettings()) return false;
-    return scenes.GetScenePathByBuildIndex(buildIndex).rfind(levelFolder, 0) == 0;
+    return IsLevelPath(scenes.GetScenePathByBuildIndex(buildIndex));
 }
 
 void LevelNavigation::LoadNextLevel() {

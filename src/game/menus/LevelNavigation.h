@@ -3,15 +3,12 @@
 
 #include "engine/Component.h"
 
-#include <string>
-
 namespace luvora {
 
 /// Sits in every level; its operation is bound to the win panels' Next buttons.
 class LevelNavigation : public Component {
 public:
-    int menuBuildIndex = 0;                       ///< where the last level's Next goes
-    std::string levelFolder = "content/levels/";  ///< scenes whose path starts here are levels
+    int menuBuildIndex = 0;  ///< where the last level's Next goes
 
     /// Loads the next scene of the build list when it is a level, else the menu, through
     /// the scene loader (so the loading screen and the interstitial pacing apply).
