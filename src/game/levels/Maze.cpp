@@ -4,7 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/TypeRegistry.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/play/Rotator.h"
+#include "game/core/Rotator.h"
 #include "physics/BoxCollider.h"
 #include "physics/Rigidbody.h"
 #include "physics/RingArcCollider.h"

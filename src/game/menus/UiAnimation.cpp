@@ -3,7 +3,7 @@
 
 #include "engine/TypeRegistry.h"
 #include "engine/tween/Tweens.h"
-#include "game/play/SoundEffectsManager.h"
+#include "game/core/SoundEffectsManager.h"
 
 namespace luvora {
 

@@ -4,7 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/TypeRegistry.h"
-#include "game/play/SoundEffectsManager.h"
+#include "game/core/SoundEffectsManager.h"
 #include "physics/Rigidbody.h"
 
 #include <glm/geometric.hpp>

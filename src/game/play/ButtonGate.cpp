@@ -5,7 +5,7 @@
 #include "engine/TypeRegistry.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/tween/Tweens.h"
-#include "game/play/SoundEffectsManager.h"
+#include "game/core/SoundEffectsManager.h"
 #include "physics/Collider.h"
 
 namespace luvora {

@@ -2,7 +2,7 @@
 #include "game/play/PlaySoundOnEnteringNewCircle.h"
 
 #include "engine/TypeRegistry.h"
-#include "game/play/SoundEffectsManager.h"
+#include "game/core/SoundEffectsManager.h"
 #include "physics/Collider.h"
 
 namespace luvora {

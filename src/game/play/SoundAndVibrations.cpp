@@ -2,15 +2,15 @@
 #include "game/play/SoundAndVibrations.h"
 
 #include "engine/Engine.h"
+#include "engine/Instantiate.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/TypeRegistry.h"
 #include "engine/device/Device.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
+#include "game/core/SoundEffectsManager.h"
 #include "game/play/Camerashake.h"
-#include "engine/Instantiate.h"
-#include "game/play/SoundEffectsManager.h"
 #include "game/profile/CoinManager.h"
 
 #include <glm/gtx/norm.hpp>

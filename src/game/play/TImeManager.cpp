@@ -6,7 +6,7 @@
 #include "engine/Time.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ui/Slider.h"
-#include "game/menus/GameManager.h"
+#include "game/core/GameManager.h"
 #include "game/play/LevelCompleteManager.h"
 #include "game/profile/SaveManager.h"
 

@@ -2,10 +2,10 @@
 // shipped level expanding into a playable scene.
 #include "engine/GameObject.h"
 #include "engine/ui/Text.h"
+#include "game/core/Rotator.h"
 #include "game/levels/LevelDescription.h"
 #include "game/levels/Maze.h"
 #include "game/play/LevelCompleteManager.h"
-#include "game/play/Rotator.h"
 #include "game/play/TImeManager.h"
 #include "physics/Rigidbody.h"
 #include "physics/RingArcCollider.h"

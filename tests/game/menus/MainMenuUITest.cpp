@@ -4,9 +4,9 @@
 
 #include "audio/AudioTestClips.h"
 #include "engine/ui/Button.h"
-#include "game/menus/GameManager.h"
+#include "game/core/GameManager.h"
+#include "game/core/SoundEffectsManager.h"
 #include "game/menus/UiAnimation.h"
-#include "game/play/SoundEffectsManager.h"
 #include "support/HeadlessGame.h"
 
 #include <gtest/gtest.h>

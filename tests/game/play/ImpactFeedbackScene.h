@@ -3,9 +3,9 @@
 #pragma once
 
 #include "audio/AudioTestClips.h"
+#include "game/core/SoundEffectsManager.h"
 #include "game/play/Camerashake.h"
 #include "game/play/SoundAndVibrations.h"
-#include "game/play/SoundEffectsManager.h"
 #include "game/profile/CoinManager.h"
 #include "game/profile/SaveManager.h"
 #include "physics/SphereCollider.h"

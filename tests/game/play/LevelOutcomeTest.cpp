@@ -1,7 +1,7 @@
 // The countdown and the level outcome together: wins and their pay, losses, extra time.
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/menus/GameManager.h"
+#include "game/core/GameManager.h"
 #include "game/online/AdDisplayManager.h"
 #include "game/online/AnalyticsManager.h"
 #include "game/online/HeldAnalyticsService.h"

@@ -1,7 +1,7 @@
 // A ring's chime plays for balls only, at the ring's trigger.
 #include "audio/AudioTestClips.h"
+#include "game/core/SoundEffectsManager.h"
 #include "game/play/PlaySoundOnEnteringNewCircle.h"
-#include "game/play/SoundEffectsManager.h"
 #include "physics/SphereCollider.h"
 #include "support/HeadlessGame.h"
 

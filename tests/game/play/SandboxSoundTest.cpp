@@ -1,7 +1,7 @@
 // The Sandbox with its sounds: balls pulled to the gravity changer roll, hum and knock; rings chime.
+#include "game/core/SoundEffectsManager.h"
 #include "game/play/Camerashake.h"
 #include "game/play/SoundAndVibrations.h"
-#include "game/play/SoundEffectsManager.h"
 #include "support/HeadlessGame.h"
 
 #include <gtest/gtest.h>

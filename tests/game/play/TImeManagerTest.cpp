@@ -1,7 +1,7 @@
 // The countdown on its own: the bar, one time-over per run-out, extra time, pause, menus, wins.
 #include "engine/Time.h"
 #include "engine/ui/Slider.h"
-#include "game/menus/GameManager.h"
+#include "game/core/GameManager.h"
 #include "game/play/TImeManager.h"
 #include "game/profile/SaveManager.h"
 #include "support/HeadlessGame.h"

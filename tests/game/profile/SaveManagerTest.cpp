@@ -3,7 +3,7 @@
 #include "ProfileTestSupport.h"
 
 #include "engine/FileSystem.h"
-#include "game/menus/GameManager.h"
+#include "game/core/GameManager.h"
 #include "game/online/AdDisplayManager.h"
 #include "game/profile/SaveFileCodec.h"
 

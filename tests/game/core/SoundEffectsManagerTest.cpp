@@ -1,7 +1,7 @@
 // The sound effect pool: reuse, growth, returns after the sound's length, random choice.
 #include "audio/AudioTestClips.h"
 #include "engine/Time.h"
-#include "game/play/SoundEffectsManager.h"
+#include "game/core/SoundEffectsManager.h"
 #include "support/HeadlessGame.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Rotating parts.
-#include "game/play/Rotator.h"
+#include "game/core/Rotator.h"
 
 #include "engine/Time.h"
 #include "engine/Transform.h"

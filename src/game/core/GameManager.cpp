@@ -1,5 +1,5 @@
 // The per-scene game manager.
-#include "game/menus/GameManager.h"
+#include "game/core/GameManager.h"
 
 #include "engine/Engine.h"
 #include "engine/TypeRegistry.h"

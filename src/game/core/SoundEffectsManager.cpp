@@ -1,11 +1,11 @@
 // One-shot sound effects from a pool of reusable sources.
-#include "game/play/SoundEffectsManager.h"
+#include "game/core/SoundEffectsManager.h"
 
 #include "engine/Engine.h"
+#include "engine/Instantiate.h"
 #include "engine/Random.h"
 #include "engine/Transform.h"
 #include "engine/TypeRegistry.h"
-#include "engine/Instantiate.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The per-scene game manager: time scale reset, real-time tweens from then on, the ad panel.
-#include "game/menus/GameManager.h"
 #include "engine/tween/Tweens.h"
+#include "game/core/GameManager.h"
 #include "support/HeadlessGame.h"
 
 #include <gtest/gtest.h>
