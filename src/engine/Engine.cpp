@@ -28,12 +28,6 @@ std::string FindProjectRoot() {
 }
 }  // namespace
 
-std::string DefaultDataFolder() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/Luvora";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/Luvora";
-    return "./LuvoraData";
-}
-
 Engine::Engine(EngineOptions options)
     : projectRoot_(options.projectRoot.empty() ? FindProjectRoot() : options.projectRoot),
       random_(options.seed),
@@ -133,30 +127,5 @@ void DontDestroyOnLoad(GameObject* object) {
     if (!from || from == &scenes.survivors()) return;
     scenes.survivors().AdoptRoot(from->ReleaseRoot(*root));
 }
-
-void Application::Quit() {
-    ApplicationState& app = Engine::Current().app();
-    app.quitRequested = true;
-    if (app.backend) app.backend->Quit();
-}
-bool Application::isQuitRequested() { return Engine::Current().app().quitRequested; }
-int Application::targetFrameRate() { return Engine::Current().app().targetFrameRate; }
-void Application::SetTargetFrameRate(int framesPerSecond) {
-    ApplicationState& app = Engine::Current().app();
-    app.targetFrameRate = framesPerSecond;
-    if (app.backend) app.backend->SetTargetFrameRate(framesPerSecond);
-}
-bool Application::screenSleepAllowed() { return Engine::Current().app().screenSleepAllowed; }
-void Application::SetScreenSleepAllowed(bool allowed) {
-    ApplicationState& app = Engine::Current().app();
-    app.screenSleepAllowed = allowed;
-    if (app.backend) app.backend->SetScreenSleepAllowed(allowed);
-}
-bool Application::OpenURL(const std::string& url) {
-    ApplicationState& app = Engine::Current().app();
-    app.openedUrls.push_back(url);
-    return app.backend ? app.backend->OpenURL(url) : true;
-}
-const std::string& Application::persistentDataPath() { return Engine::Current().app().persistentDataPath; }
 
 }  // namespace luvora
