@@ -1,4 +1,5 @@
 // luvora-profile: prints a save file as JSON and writes a save file from JSON.
+#include "engine/DataFolderLock.h"
 #include "engine/FileSystem.h"
 #include "game/profile/PlayerData.h"
 #include "game/profile/ProfileJson.h"
@@ -8,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -70,6 +72,12 @@ int Write(const std::string& jsonPath, const std::string& savePath) {
     if (const auto status = luvora::ProfileJson::Parse(json, profile); !status)
         return Refuse(jsonPath + ": " + status.Reason());
     const std::vector<std::uint8_t> bytes = luvora::SaveFileCodec::Write(profile);
+    // A game running on this data folder would overwrite the file or be overwritten.
+    const std::filesystem::path parent = std::filesystem::path(savePath).parent_path();
+    const std::string folder = parent.empty() ? std::string(".") : parent.string();
+    const luvora::DataFolderLock lock(folder, false);
+    if (lock.state() == luvora::DataFolderLock::State::Busy)
+        return Refuse(luvora::DataFolderLock::BusyMessage(folder));
     // Temporary file, flush, rename: a crash leaves the old file or the new one, never half.
     const auto failure = luvora::WriteFileDurably(
         savePath, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));

@@ -1,5 +1,7 @@
 // The game's entry point: options, the platform, the build list, the first scene, the frame loop.
+#include "engine/DataFolderLock.h"
 #include "engine/Engine.h"
+#include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/input/InputScriptRecorder.h"
@@ -107,6 +109,17 @@ int main(int argc, char** argv) {
                  "search drags that win the scene, then play them (headless: exit 0 only when won)")
         ->excludes("--input");
     CLI11_PARSE(cli, argc, argv);
+
+    // One running copy per data folder: two would overwrite each other's saves.
+    const std::string dataFolder = options.dataDir.empty() ? luvora::DefaultDataFolder() : options.dataDir;
+    luvora::EnsureFolder(dataFolder);
+    const luvora::DataFolderLock dataLock(dataFolder);
+    if (dataLock.state() == luvora::DataFolderLock::State::Busy) {
+        std::fprintf(stderr, "luvora: %s\n", luvora::DataFolderLock::BusyMessage(dataFolder).c_str());
+        return 1;
+    }
+    // Without a lock file (a read-only or missing folder) the game runs and tells the player
+    // that nothing is saved.
 
     // Scripts run on a fixed frame clock: the same frames give the same play.
     luvora::InputScript script;

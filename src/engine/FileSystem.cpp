@@ -1,74 +1,210 @@
-// Whole-file reads and crash-safe writes (temporary file, fsync, rename, folder fsync).
+// Whole-file reads and crash-safe writes (unique temporary file, fsync, rename, folder fsync).
 #include "engine/FileSystem.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
 
 namespace luvora {
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return std::move(bytes).str();
-}
-
-std::string DurableTempPath(const std::string& path) { return path + ".tmp"; }
-
 namespace {
-std::string Reason(const char* step, const std::string& path) {
-    return std::string(step) + " " + path + ": " + std::strerror(errno);
-}
-}  // namespace
 
-std::optional<std::string> WriteFileDurably(const std::string& path, std::string_view bytes) {
-    const std::string temp = DurableTempPath(path);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return Reason("cannot create", temp);
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            std::string error = Reason("cannot write", temp);
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return error;
-        }
-        written += static_cast<std::size_t>(n);
+std::atomic<FileFaultHook> g_faultHook{nullptr};
+
+/// The errno a test wants `step` on `path` to fail with, or 0.
+int InjectedFault(FileStep step, const std::string& path) {
+    const FileFaultHook hook = g_faultHook.load(std::memory_order_acquire);
+    return hook ? hook(step, path) : 0;
+}
+
+/// Runs `call` unless a fault is injected for `step`, in which case errno is set and -1 returned.
+template <typename Call>
+auto Checked(FileStep step, const std::string& path, Call call) -> decltype(call()) {
+    if (const int fault = InjectedFault(step, path)) {
+        errno = fault;
+        return -1;
     }
-    if (::fsync(fd) != 0) {
-        std::string error = Reason("cannot flush", temp);
+    return call();
+}
+
+std::string Reason(const char* step, const std::string& path, int error) {
+    return std::string(step) + " " + path + ": " + std::strerror(error);
+}
+
+std::string Reason(const char* step, const std::string& path) {
+    return Reason(step, path, errno);
+}
+
+std::string FolderOf(const std::string& path) {
+    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
+/// Creates a temporary file beside `path` under a name no other writer uses: the process id
+/// and a counter make it unique among live processes, O_EXCL makes sure of it (a name left by
+/// a dead process with the same id is skipped).
+int CreateUniqueTemp(const std::string& path, std::string& temp) {
+    static std::atomic<unsigned> counter{0};
+    const std::string prefix = DurableTempPrefix(path) + "." + std::to_string(::getpid()) + ".";
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        temp = prefix + std::to_string(counter.fetch_add(1));
+        const int fd = Checked(FileStep::Open, temp, [&] {
+            return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        });
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+/// Writes `bytes` to a new temporary file beside `path`, flushed to disk when `sync`; returns
+/// its name in `temp`, or the error (nothing is left behind then).
+std::optional<std::string> WriteTemp(const std::string& path, std::string_view bytes, bool sync,
+                                     std::string& temp) {
+    const int fd = CreateUniqueTemp(path, temp);
+    if (fd < 0) return Reason("cannot create", temp);
+    const auto fail = [&](const char* step) {
+        std::string error = Reason(step, temp);
         ::close(fd);
         ::unlink(temp.c_str());
         return error;
+    };
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = Checked(FileStep::Write, temp, [&] {
+            return ::write(fd, bytes.data() + written, bytes.size() - written);
+        });
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail("cannot write");
+        }
+        written += static_cast<std::size_t>(n);
     }
+    if (sync && Checked(FileStep::Sync, temp, [&] { return ::fsync(fd); }) != 0) return fail("cannot flush");
     if (::close(fd) != 0) {
         std::string error = Reason("cannot close", temp);
         ::unlink(temp.c_str());
         return error;
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
+    return std::nullopt;
+}
+
+std::optional<std::string> ReplaceWith(const std::string& path, std::string_view bytes, bool sync) {
+    std::string temp;
+    if (auto error = WriteTemp(path, bytes, sync, temp)) return error;
+    if (Checked(FileStep::Rename, path, [&] { return ::rename(temp.c_str(), path.c_str()); }) != 0) {
         std::string error = Reason("cannot replace", path);
         ::unlink(temp.c_str());
         return error;
     }
-    // The rename itself lives in the folder: flush it so the new name survives a power cut.
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    const std::string folder = parent.empty() ? std::string(".") : parent.string();
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
     return std::nullopt;
+}
+
+}  // namespace
+
+void SetFileFaultHook(FileFaultHook hook) {
+    g_faultHook.store(hook, std::memory_order_release);
+}
+
+FileRead ReadFile(const std::string& path) {
+    FileRead result;
+    const int fd = Checked(FileStep::Open, path, [&] { return ::open(path.c_str(), O_RDONLY | O_CLOEXEC); });
+    if (fd < 0) {
+        result.outcome = errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed;
+        result.error = Reason("cannot open", path);
+        return result;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        result.outcome = ReadOutcome::IsFolder;
+        result.error = path + " is a folder, not a file";
+        return result;
+    }
+    if (info.st_size > 0) result.bytes.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = Checked(FileStep::Read, path, [&] { return ::read(fd, buffer, sizeof buffer); });
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            result.outcome = ReadOutcome::Failed;
+            result.error = Reason("cannot read", path);
+            result.bytes.clear();
+            ::close(fd);
+            return result;
+        }
+        result.bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    result.outcome = ReadOutcome::Read;
+    return result;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+    FileRead read = ReadFile(path);
+    if (read.outcome != ReadOutcome::Read) return std::nullopt;
+    return std::move(read.bytes);
+}
+
+std::string DurableTempPrefix(const std::string& path) {
+    return path + ".tmp";
+}
+
+std::optional<std::string> WriteFileDurably(const std::string& path, std::string_view bytes) {
+    if (auto error = ReplaceWith(path, bytes, true)) return error;
+    // The rename itself lives in the folder: flush it so the new name survives a power cut.
+    return FlushFolder(FolderOf(path));
+}
+
+std::optional<std::string> ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
+    return ReplaceWith(path, bytes, false);
+}
+
+std::optional<std::string> FlushFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return Reason("cannot open the folder", folder);
+    const int synced = Checked(FileStep::Sync, folder, [&] { return ::fsync(fd); });
+    const int error = errno;
+    ::close(fd);
+    // Some file systems cannot flush a folder (EINVAL); their renames are ordered anyway.
+    if (synced != 0 && error != EINVAL) return Reason("cannot flush the folder", folder, error);
+    return std::nullopt;
+}
+
+std::optional<std::string> FlushFileAndFolder(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        const int synced = Checked(FileStep::Sync, path, [&] { return ::fsync(fd); });
+        const int error = errno;
+        ::close(fd);
+        if (synced != 0) return Reason("cannot flush", path, error);
+    } else if (errno != ENOENT) {
+        return Reason("cannot open", path);
+    }
+    return FlushFolder(FolderOf(path));
+}
+
+std::vector<std::string> RemoveUnfinishedWrites(const std::string& path) {
+    std::vector<std::string> removed;
+    const std::filesystem::path target(path);
+    const std::string prefix = DurableTempPrefix(target.filename().string());
+    std::error_code error;
+    std::filesystem::directory_iterator entries(FolderOf(path), error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const std::string name = entries->path().filename().string();
+        // The bare prefix is the single temporary name older versions used.
+        if (name != prefix && name.rfind(prefix + ".", 0) != 0) continue;
+        std::error_code removeError;
+        if (entries->is_regular_file(removeError) && std::filesystem::remove(entries->path(), removeError)) {
+            removed.push_back(entries->path().string());
+        }
+    }
+    return removed;
 }
 
 bool EnsureFolder(const std::string& path) {

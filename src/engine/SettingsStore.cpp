@@ -10,9 +10,15 @@
 namespace luvora {
 
 SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) {
-    const auto text = ReadWholeFile(path_);
-    if (!text) return;
-    const auto document = nlohmann::json::parse(*text, nullptr, false);
+    const FileRead read = ReadFile(path_);
+    if (read.outcome == ReadOutcome::Missing) return;
+    if (read.outcome != ReadOutcome::Read) {
+        // Not damage: the file may read again later, so this run must not replace it.
+        readError_ = read.error;
+        Log::Error("Cannot read the settings: {}; they are not saved in this run", read.error);
+        return;
+    }
+    const auto document = nlohmann::json::parse(read.bytes, nullptr, false);
     if (document.is_discarded() || !document.is_object()) {
         Log::Warning("Settings file {} is damaged; starting with empty settings", path_);
         return;
@@ -27,9 +33,15 @@ std::string SettingsStore::GetString(const std::string& key, const std::string& 
     return it == values_.end() ? defaultValue : it->second;
 }
 
-void SettingsStore::SetString(const std::string& key, const std::string& value) { values_[key] = value; }
+void SettingsStore::SetString(const std::string& key, const std::string& value) {
+    values_[key] = value;
+}
 
 bool SettingsStore::Save() {
+    if (!readError_.empty()) {
+        Log::Warning("Settings not saved: {}", readError_);
+        return false;
+    }
     nlohmann::json document = nlohmann::json::object();
     for (const auto& [key, value] : values_) document[key] = value;
     if (auto error = WriteFileDurably(path_, document.dump(2) + "\n")) {
@@ -45,7 +57,11 @@ std::string PlayerPrefs::GetString(const std::string& key, const std::string& de
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
     Engine::Current().settings().SetString(key, value);
 }
-bool PlayerPrefs::HasKey(const std::string& key) { return Engine::Current().settings().HasKey(key); }
-void PlayerPrefs::Save() { Engine::Current().settings().Save(); }
+bool PlayerPrefs::HasKey(const std::string& key) {
+    return Engine::Current().settings().HasKey(key);
+}
+void PlayerPrefs::Save() {
+    Engine::Current().settings().Save();
+}
 
 }  // namespace luvora

@@ -1,9 +1,11 @@
 // Settings store, seeded random numbers, the log's sinks and the application state.
 #include "engine/FileSystem.h"
+#include "support/FileFaults.h"
 #include "support/HeadlessGame.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -29,7 +31,7 @@ TEST(SettingsStore, PersistsStringsAndSurvivesADamagedFile) {
     {
         HeadlessGame game(OptionsIn(folder));
         EXPECT_EQ(PlayerPrefs::GetString("NotifForDay"), "2026-12-23");
-        EXPECT_FALSE(std::filesystem::exists(DurableTempPath(folder + "/settings.json")));
+        EXPECT_TRUE(testing::TemporaryFilesOf(folder + "/settings.json").empty());
     }
     std::ofstream(folder + "/settings.json") << "{ not json";
     {
@@ -40,13 +42,18 @@ TEST(SettingsStore, PersistsStringsAndSurvivesADamagedFile) {
     std::filesystem::remove_all(folder);
 }
 
-TEST(FileSystem, AFailedDurableWriteLeavesTheOldFile) {
+TEST(SettingsStore, AFileThatCannotBeReadIsLeftAlone) {
     const std::string folder = HeadlessGame::MakeTempFolder();
-    const std::string path = folder + "/file.dat";
-    ASSERT_EQ(WriteFileDurably(path, "old"), std::nullopt);
-    std::filesystem::create_directory(DurableTempPath(path));  // the temporary name is taken
-    EXPECT_TRUE(WriteFileDurably(path, "new").has_value());
-    EXPECT_EQ(ReadWholeFile(path), "old");
+    std::ofstream(folder + "/settings.json") << R"({"NotifForDay": "2026-12-23"})";
+    {
+        testing::ScopedFileFault fault(FileStep::Read, "settings.json", EIO);
+        HeadlessGame game(OptionsIn(folder));
+        EXPECT_TRUE(game.log().Contains("Cannot read the settings"));
+        PlayerPrefs::SetString("NotifForDay", "2026-12-24");
+        PlayerPrefs::Save();
+    }
+    HeadlessGame game(OptionsIn(folder));
+    EXPECT_EQ(PlayerPrefs::GetString("NotifForDay"), "2026-12-23");
     std::filesystem::remove_all(folder);
 }
 
@@ -90,7 +97,8 @@ TEST(Log, WritesToAFileSinkInTheDataFolder) {
         Engine engine(options);  // logs to a file unless told otherwise
         Log::Warning("disk is {} full", 99);
     }
-    EXPECT_NE(ReadWholeFile(folder + "/luvora.log").value_or("").find("[warning] disk is 99 full"), std::string::npos);
+    EXPECT_NE(ReadWholeFile(folder + "/luvora.log").value_or("").find("[warning] disk is 99 full"),
+              std::string::npos);
     std::filesystem::remove_all(folder);
 }
 

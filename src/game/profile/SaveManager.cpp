@@ -1,13 +1,18 @@
 // The profile store's local side: registration, the save file, the reset.
 #include "game/profile/SaveManager.h"
 
+#include "engine/CoalescingFileWriter.h"
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "engine/TypeRegistry.h"
+#include "game/profile/DamagedSaveCopies.h"
 #include "game/profile/PlayerLevelManager.h"
+#include "game/profile/ProfileNotice.h"
 #include "game/profile/SaveFileCodec.h"
 
+#include <unistd.h>
+#include <ctime>
 #include <filesystem>
 #include <string_view>
 
@@ -37,6 +42,21 @@ LUVORA_COMPONENT(SaveManager) {
         .Operation("ResetCloudData", &SaveManager::ResetCloudData);
 }
 
+namespace {
+
+// Kinds of notice, each shown at most once a run.
+enum NoticeKind : unsigned {
+    kNoticeDamaged = 1u << 0,
+    kNoticeUnreadable = 1u << 1,
+    kNoticeDataFolder = 1u << 2,
+    kNoticeSaveFailed = 1u << 3,
+};
+
+}  // namespace
+
+SaveManager::SaveManager() = default;
+SaveManager::~SaveManager() = default;
+
 void SaveManager::Awake() {
     if (instance && instance.Get() != this) {
         Destroy(&gameObject());
@@ -44,16 +64,66 @@ void SaveManager::Awake() {
     }
     instance = this;
     DontDestroyOnLoad(&gameObject());
+    writer_ = std::make_unique<CoalescingFileWriter>(SavePath(), BackupPath());
     // A temporary file left by a save that was cut short is never the profile: the rename
     // that would have made it one did not happen.
-    std::error_code error;
-    const std::string temp = DurableTempPath(SavePath());
-    if (std::filesystem::remove(temp, error)) {
-        Log::Info("Removed an unfinished save {}", temp);
-    } else if (error) {
-        Log::Warning("Cannot remove the unfinished save {}: {}", temp, error.message());
+    for (const std::string& path : {SavePath(), BackupPath()}) {
+        for (const std::string& removed : RemoveUnfinishedWrites(path)) {
+            Log::Info("Removed an unfinished save {}", removed);
+        }
     }
+    CheckDataFolder();
     Load();
+}
+
+void SaveManager::OnDestroy() {
+    // The application is ending (or the store's scene goes): nothing saved may stay in flight.
+    if (writer_) FlushSaves();
+    writer_.reset();
+    if (instance.Get() == this) instance = nullptr;
+}
+
+void SaveManager::FlushSaves() {
+    if (!writer_) return;
+    if (auto error = writer_->Flush()) Log::Error("The profile may not be on disk: {}", *error);
+}
+
+std::string SaveManager::BackupPath() const {
+    return SavePath() + ".backup";
+}
+
+void SaveManager::CheckDataFolder() {
+    const std::string folder = Application::persistentDataPath();
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        Notify(
+            kNoticeDataFolder | kNoticeSaveFailed,
+            "The data folder " + folder + " is missing and cannot be created. Progress is not being saved.");
+    } else if (::access(folder.c_str(), W_OK) != 0) {
+        Notify(kNoticeDataFolder | kNoticeSaveFailed,
+               "The data folder " + folder + " is read-only. Progress is not being saved.");
+    }
+}
+
+void SaveManager::Notify(int kind, const std::string& message) {
+    const unsigned bits = static_cast<unsigned>(kind);
+    if ((noticesShown_ & bits) != 0) return;
+    noticesShown_ |= bits;
+    ProfileNotice::Show(message);
+}
+
+void SaveManager::TurnSavingOff(const std::string& reason, const std::string& notice) {
+    savingOff_ = reason;
+    Notify(kNoticeUnreadable | kNoticeSaveFailed, notice);
+}
+
+void SaveManager::ReportFlushErrors() {
+    if (!writer_) return;
+    if (auto error = writer_->TakeFlushError()) {
+        Log::Error("The profile may not be on disk: {}", *error);
+        Notify(kNoticeSaveFailed, "Your progress could not be saved to the disk (" + *error +
+                                      "). The game tries again at the next change.");
+    }
 }
 
 std::string SaveManager::SavePath() const {
@@ -111,50 +181,114 @@ void SaveManager::Save() {
         Log::Info("The profile was reset; not saving before the quit");
         return;
     }
-    const std::vector<std::uint8_t> bytes = SaveFileCodec::Write(ToPlayerData());
-    const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (auto error = WriteFileDurably(SavePath(), view)) {
-        Log::Error("Cannot save the profile: {}", *error);
+    if (!savingOff_.empty()) {
+        if (!savingOffLogged_) Log::Warning("Progress is not saved in this run: {}", savingOff_);
+        savingOffLogged_ = true;
+    } else if (writer_) {
+        const std::vector<std::uint8_t> bytes = SaveFileCodec::Write(ToPlayerData());
+        const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (auto error = writer_->Replace(view)) {
+            Log::Error("Cannot save the profile: {}", *error);
+            Notify(kNoticeSaveFailed, "Your progress could not be saved (" + *error +
+                                          "). The last saved progress is still in " + SavePath() +
+                                          "; the game tries again at the next change.");
+        }
+        ReportFlushErrors();
     }
     if (!suppressCloudSave) SaveDataToCloud();
 }
 
-void SaveManager::Load() {
-    const std::string path = SavePath();
-    std::error_code error;
-    if (!std::filesystem::exists(path, error)) return;
-    const std::optional<std::string> bytes = ReadWholeFile(path);
-    if (!bytes) {
-        Log::Error("Cannot read the profile {}", path);
-        return;
-    }
+bool SaveManager::LoadBytes(const std::string& bytes, std::string& reason) {
     PlayerData data;
-    const auto span = std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size());
+    const auto span = std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     if (const ProfileStatus status = SaveFileCodec::Read(span, data); !status) {
-        // The next save would overwrite it with the in-memory profile; keep it for recovery.
-        const std::string aside = path + ".damaged";
-        std::filesystem::rename(path, aside, error);
-        Log::Error("Cannot load the profile: {}; {}", status.Reason(),
-                   error ? "it stays in place: " + error.message() : "kept as " + aside);
-        return;
+        reason = status.Reason();
+        return false;
     }
     FromPlayerData(std::move(data));
     if (PlayerLevelManager::Instance) PlayerLevelManager::Instance->SyncFromSave();
+    return true;
+}
+
+void SaveManager::Load() {
+    const std::string path = SavePath();
+    FileRead read = ReadFile(path);
+    switch (read.outcome) {
+        case ReadOutcome::Missing:
+            return;
+        case ReadOutcome::IsFolder:
+            // Nothing to load and nowhere to save; the folder may hold what the player wants back.
+            Log::Error("Cannot load the profile: {} is a folder, not a save file; progress is not saved",
+                       path);
+            TurnSavingOff(path + " is a folder",
+                          "A folder is where your saved progress should be: " + path +
+                              ". It is left as it is, and progress is not being saved.");
+            return;
+        case ReadOutcome::Failed:
+            // A read error is not damage: the file may be whole once the disk answers again, so it
+            // stays where it is and nothing overwrites it in this run.
+            Log::Error("Cannot read the profile: {}; it stays as it is and progress is not saved",
+                       read.error);
+            TurnSavingOff(read.error, "Your saved progress could not be read (" + read.error +
+                                          "). It is left untouched at " + path +
+                                          ", and progress is not being saved in this run.");
+            return;
+        case ReadOutcome::Read:
+            break;
+    }
+    std::string reason;
+    if (!LoadBytes(read.bytes, reason)) RecoverFromDamage(reason);
+}
+
+void SaveManager::RecoverFromDamage(const std::string& reason) {
+    const std::string path = SavePath();
+    std::string moveError;
+    const std::optional<std::string> copy = KeepDamagedCopy(path, std::time(nullptr), moveError);
+    if (!copy) {
+        // The next save would overwrite the only copy of what might still be recovered.
+        Log::Error("Cannot load the profile: {}; it stays in place ({}) and progress is not saved", reason,
+                   moveError);
+        TurnSavingOff(moveError, "Your saved progress is damaged and stays untouched at " + path +
+                                     ". Progress is not being saved in this run.");
+        return;
+    }
+    Log::Error("Cannot load the profile: {}; kept as {}", reason, *copy);
+    const std::string backup = BackupPath();
+    FileRead read = ReadFile(backup);
+    std::string backupReason = read.error;
+    if (read.outcome == ReadOutcome::Read && LoadBytes(read.bytes, backupReason)) {
+        Log::Warning("Restored the profile from the backup {}", backup);
+        Notify(kNoticeDamaged,
+               "Your saved progress was damaged, so the last copy known to be safe was loaded. "
+               "The damaged file is kept as " +
+                   *copy + ". Progress is being saved.");
+        return;
+    }
+    if (read.outcome != ReadOutcome::Missing)
+        Log::Error("The backup {} cannot be loaded either: {}", backup, backupReason);
+    Notify(kNoticeDamaged,
+           "Your saved progress was damaged and could not be restored. The damaged file is kept as " + *copy +
+               ". Progress is being saved from here on.");
 }
 
 void SaveManager::ResetData() {
     resetPending_ = true;
-    const std::string path = SavePath();
+    // A flush still to come would write the erased profile back as the backup.
+    if (writer_) writer_->Discard();
     std::error_code error;
-    if (std::filesystem::exists(path, error) && !std::filesystem::remove(path, error)) {
-        Log::Error("Cannot delete the profile {}: {}", path, error.message());
+    for (const std::string& path : {SavePath(), BackupPath()}) {
+        if (std::filesystem::exists(path, error) && !std::filesystem::remove(path, error)) {
+            Log::Error("Cannot delete the profile {}: {}", path, error.message());
+        }
     }
+    if (auto flushError = FlushFolder(Application::persistentDataPath())) Log::Warning("{}", *flushError);
     ResetCloudData();
     StartCoroutine(QuitTheApplication());
 }
 
 Routine SaveManager::QuitTheApplication() {
     co_await WaitForSeconds(2);
+    FlushSaves();
     Application::Quit();
 }
 

@@ -9,11 +9,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace luvora {
+
+class CoalescingFileWriter;
 
 /// The profile store. The first one created registers as `instance`, survives scene changes and
 /// loads PlayerInfo.dat from the data folder; later ones destroy their object on creation. Other
@@ -49,20 +52,31 @@ public:
 
     /// Persistent data folder + "/PlayerInfo.dat".
     std::string SavePath() const;
+    /// SavePath() + ".backup": the newest generation known to be on disk.
+    std::string BackupPath() const;
 
-    /// Writes the whole profile to the save file, crash-safely: a crash or a failed write leaves
-    /// the previous file whole (a failure is logged, not retried). Then offers the counters to
-    /// the backend unless a cloud load is being applied. Does nothing once ResetData() has run.
+    /// Writes the whole profile to the save file: when it returns, the file holds the new
+    /// profile, replaced whole by a rename, so a crash or a failed write leaves the previous
+    /// file whole (a failure is logged and shown, not retried). The flush to disk and the
+    /// backup follow on the store's writer thread, so a frame never waits for the disk. Then
+    /// offers the counters to the backend unless a cloud load is being applied. Does nothing
+    /// once ResetData() has run or while the save file could not be read (see Load()).
     void Save();
-    /// Replaces the in-memory profile by the save file's content; no file: nothing changes; a
-    /// damaged file: logged, nothing changes, and the file is kept aside as
-    /// PlayerInfo.dat.damaged. Then lets the experience manager take the loaded total.
+    /// Replaces the in-memory profile by the save file's content; no file: nothing changes. A
+    /// damaged file is kept aside under a dated name and the backup, when it reads, is loaded
+    /// instead; a file that cannot be read (an I/O error, a folder in its place) is left
+    /// alone and saving stops for this run. Each is logged and shown once to the player. Then
+    /// lets the experience manager take the loaded total.
     void Load();
-    /// Deletes the save file, removes the cloud copy and quits after 2 s of game time. Saves
-    /// are refused from then on, so nothing brings the erased profile back before the quit.
+    /// Deletes the save file and its backup, removes the cloud copy and quits after 2 s of
+    /// game time. Saves are refused from then on, so nothing brings the erased profile back.
     void ResetData();
-    /// Waits 2 s of game time (stands still while paused), then quits the application.
+    /// Waits 2 s of game time (stands still while paused), then flushes the save and quits.
     Routine QuitTheApplication();
+    /// Waits until every save so far is on disk (done by itself at quit and exit).
+    void FlushSaves();
+    /// Why saving is off for this run (empty while saves are written).
+    const std::string& savingOffReason() const { return savingOff_; }
 
     /// Sends "exp", "death" and "win" to the backend while the player is logged in (and the
     /// profile has not been reset).
@@ -80,14 +94,34 @@ public:
     /// Takes every value of a save file's record; an absent win list becomes an empty one.
     void FromPlayerData(PlayerData data);
 
+    SaveManager();
+    ~SaveManager() override;
+
     void Awake() override;
+    void OnDestroy() override;
 
 private:
     /// Applies a successful cloud read (see LoadDataFromCloud).
     void ApplyCloudData(const std::optional<UserData>& data);
+    /// Takes a save file's bytes; false (and the reason) when they are not a profile.
+    bool LoadBytes(const std::string& bytes, std::string& reason);
+    /// A damaged save file: kept aside, the backup loaded in its place when it reads.
+    void RecoverFromDamage(const std::string& reason);
+    /// Stops saving for this run, logged and shown once.
+    void TurnSavingOff(const std::string& reason, const std::string& notice);
+    /// Shows `message` to the player unless a notice of this `kind` was shown already.
+    void Notify(int kind, const std::string& message);
+    /// Logs and shows errors the writer thread met since the last look.
+    void ReportFlushErrors();
+    /// Tells the player at start when the data folder cannot take saves.
+    void CheckDataFolder();
 
     bool suppressCloudSave = false;  // true only inside the Save() of a cloud load
     bool resetPending_ = false;      // ResetData() ran: the quit is coming, nothing is saved
+    std::string savingOff_;          // why saves are refused for this run (a file we must not overwrite)
+    bool savingOffLogged_ = false;
+    unsigned noticesShown_ = 0;                     // bit per kind of notice already shown
+    std::unique_ptr<CoalescingFileWriter> writer_;  // the live store's save file and its flushes
 };
 
 }  // namespace luvora

@@ -5,6 +5,7 @@
 
 #include "engine/FileSystem.h"
 #include "game/profile/SaveFileCodec.h"
+#include "support/FileFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -88,7 +89,7 @@ TEST(SaveManagerCrash, AKillDuringSavesLeavesTheOldOrTheNewProfile) {
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself (round " << round << ")";
-        cutMidSave += std::filesystem::exists(DurableTempPath(file));
+        cutMidSave += !testing::TemporaryFilesOf(file).empty();
 
         // The file itself, as written: exactly one whole generation, never older than before.
         PlayerData onDisk;
@@ -102,12 +103,51 @@ TEST(SaveManagerCrash, AKillDuringSavesLeavesTheOldOrTheNewProfile) {
     // The next start clears what the last kill left and loads the last whole profile.
     auto game = folder.StartGame();
     SaveManager* store = test::LoadProfileScene(*game);
-    EXPECT_FALSE(std::filesystem::exists(DurableTempPath(file)));
+    EXPECT_TRUE(testing::TemporaryFilesOf(file).empty());
     test::ExpectSameProfile(store->ToPlayerData(), crash::CrashProfile(generation));
     RecordProperty("generations", generation);
     RecordProperty("cutMidSave", cutMidSave);
     std::printf("%d kills, %d saves in all, %d kills left a half-written temporary file\n", rounds,
                 generation, cutMidSave);
+}
+
+TEST(SaveManagerCrash, TwoSaversOnOneFolderNeverPublishAnEmptyOrHalfFile) {
+    // Two copies saving at once (before the data folder was locked, two games; now a game and
+    // a second writer): a reader and the kills must only ever find whole profiles.
+    test::DataFolder folder;
+    const std::string file = folder.SaveFile();
+    const auto first = SaveFileCodec::Write(crash::CrashProfile(0));
+    ASSERT_EQ(
+        WriteFileDurably(file, std::string_view(reinterpret_cast<const char*>(first.data()), first.size())),
+        std::nullopt);
+    int reads = 0;
+    for (int round = 0; round < 15; ++round) {
+        std::string why;
+        // Killed however the round ends: a failed assertion must not leave a saver running.
+        struct Killed {
+            pid_t pid;
+            ~Killed() {
+                if (pid <= 0) return;
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        };
+        {
+            const Killed a{StartSavingChild(folder.path(), why)};
+            ASSERT_GT(a.pid, 0) << why;
+            const Killed b{StartSavingChild(folder.path(), why)};
+            ASSERT_GT(b.pid, 0) << why;
+            for (int i = 0; i < 200; ++i, ++reads) {
+                PlayerData onDisk;
+                const ProfileStatus read = SaveFileCodec::Read(test::ReadBytes(file), onDisk);
+                ASSERT_TRUE(read) << "round " << round << ", read " << i << ": " << read.Reason();
+            }
+        }
+        PlayerData onDisk;
+        ASSERT_TRUE(SaveFileCodec::Read(test::ReadBytes(file), onDisk)) << "round " << round;
+        test::ExpectSameProfile(onDisk, crash::CrashProfile(onDisk.currentCoin));
+    }
+    RecordProperty("reads", reads);
 }
 
 }  // namespace

@@ -3,12 +3,17 @@
 #include "ProfileTestSupport.h"
 
 #include "engine/FileSystem.h"
+#include "engine/ui/Button.h"
 #include "game/core/GameManager.h"
 #include "game/online/AdDisplayManager.h"
+#include "game/profile/DamagedSaveCopies.h"
+#include "game/profile/ProfileNotice.h"
 #include "game/profile/SaveFileCodec.h"
+#include "support/FileFaults.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -128,42 +133,190 @@ TEST(SaveManager, ASecondStoreRemovesItselfWithoutLoading) {
     EXPECT_EQ(first->CurrentCoin, 77);
 }
 
-TEST(SaveManager, ADamagedFileChangesNothingIsLoggedAndKeptAside) {
+void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST(SaveManager, ADamagedFileChangesNothingIsLoggedShownAndKeptAside) {
     DataFolder folder;
     const auto damaged = test::ReadBytes(test::SaveFixture("bad/04_trunc_in_values.dat"));
-    std::ofstream(folder.SaveFile(), std::ios::binary)
-        .write(reinterpret_cast<const char*>(damaged.data()), static_cast<std::streamsize>(damaged.size()));
+    WriteBytes(folder.SaveFile(), damaged);
     auto game = folder.StartGame();
     SaveManager* p = LoadProfileScene(*game);
     EXPECT_EQ(p->CurrentCoin, 1000);
     EXPECT_EQ(SaveManager::instance.Get(), p);  // still registered and kept
     EXPECT_TRUE(game->log().Contains("Cannot load the profile"));
+    const std::vector<std::string> copies = DamagedCopies(folder.SaveFile());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(test::ReadBytes(copies[0]), damaged);
+    ASSERT_TRUE(ProfileNotice::instance);
+    EXPECT_NE(ProfileNotice::instance->message().find(copies[0]), std::string::npos);  // where the copy is
+    EXPECT_NE(ProfileNotice::instance->message().find("Progress is being saved"), std::string::npos);
     // The next save must not destroy what might still be recovered from the damaged file.
     p->Save();
-    EXPECT_EQ(test::ReadBytes(folder.SaveFile() + ".damaged"), damaged);
+    EXPECT_EQ(test::ReadBytes(copies[0]), damaged);
+}
+
+TEST(SaveManager, EachDamagedFileIsKeptUnderItsOwnNameUpToFive) {
+    DataFolder folder;
+    std::ofstream(folder.SaveFile() + ".damaged") << "kept by an older version";
+    for (int start = 0; start < 6; ++start) {
+        WriteBytes(folder.SaveFile(), {0x00, static_cast<std::uint8_t>(start)});
+        auto game = folder.StartGame();
+        LoadProfileScene(*game);
+    }
+    const std::vector<std::string> copies = DamagedCopies(folder.SaveFile());
+    ASSERT_EQ(copies.size(), 5u);  // the oldest two went: the older version's and the first
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        EXPECT_EQ(test::ReadBytes(copies[i]),
+                  (std::vector<std::uint8_t>{0x00, static_cast<std::uint8_t>(i + 1)}));
+    }
+}
+
+TEST(SaveManager, ATruncatedNewestFileFallsBackToTheLastFlushedBackup) {
+    // What a power cut can leave: the rename of the newest save reached the disk, its data not.
+    DataFolder folder;
+    PlayerData flushed;
+    {
+        auto game = folder.StartGame();
+        SaveManager* p = LoadProfileScene(*game);
+        Play(*p);
+        p->Save();
+        p->FlushSaves();
+        flushed = p->ToPlayerData();
+    }
+    const auto newest = test::ReadBytes(folder.SaveFile());
+    WriteBytes(folder.SaveFile(), std::vector<std::uint8_t>(newest.begin(), newest.begin() + 100));
+    auto game = folder.StartGame();
+    SaveManager* p = LoadProfileScene(*game);
+    test::ExpectSameProfile(p->ToPlayerData(), flushed);
+    EXPECT_TRUE(game->log().Contains("Restored the profile from the backup"));
+    ASSERT_EQ(DamagedCopies(folder.SaveFile()).size(), 1u);
+    ASSERT_TRUE(ProfileNotice::instance);
+    EXPECT_NE(ProfileNotice::instance->message().find("last copy known to be safe"), std::string::npos);
+    p->Save();  // saving goes on from the restored profile
+    PlayerData onDisk;
+    ASSERT_TRUE(SaveFileCodec::Read(test::ReadBytes(folder.SaveFile()), onDisk));
+    test::ExpectSameProfile(onDisk, flushed);
+}
+
+TEST(SaveManager, AReadErrorIsNotDamageTheFileStaysAndNothingIsSaved) {
+    DataFolder folder;
+    PlayerData saved;
+    {
+        auto game = folder.StartGame();
+        SaveManager* p = LoadProfileScene(*game);
+        Play(*p);
+        p->Save();
+        saved = p->ToPlayerData();
+    }
+    const auto good = test::ReadBytes(folder.SaveFile());
+    // Two starts while the disk fails to read: before, the second one lost the profile.
+    for (int start = 0; start < 2; ++start) {
+        testing::ScopedFileFault fault(FileStep::Read, "PlayerInfo.dat", EIO);
+        auto game = folder.StartGame();
+        SaveManager* p = LoadProfileScene(*game);
+        EXPECT_EQ(p->CurrentCoin, 1000);
+        EXPECT_TRUE(game->log().Contains("Cannot read the profile"));
+        p->CurrentCoin = 1;
+        p->Save();
+        p->Save();
+        ASSERT_TRUE(ProfileNotice::instance);
+        const std::string notice = ProfileNotice::instance->message();
+        EXPECT_NE(notice.find("could not be read"), std::string::npos) << notice;
+        EXPECT_NE(notice.find("not being saved"), std::string::npos) << notice;
+        EXPECT_EQ(notice.find("could not be saved"), std::string::npos) << "one notice, not two: " << notice;
+    }
+    EXPECT_EQ(test::ReadBytes(folder.SaveFile()), good);
+    EXPECT_TRUE(DamagedCopies(folder.SaveFile()).empty());
+    auto game = folder.StartGame();
+    test::ExpectSameProfile(LoadProfileScene(*game)->ToPlayerData(), saved);
+}
+
+TEST(SaveManager, AFolderInPlaceOfTheSaveFileIsReportedAsAFolderAndLeftAlone) {
+    DataFolder folder;
+    fs::create_directory(folder.SaveFile());
+    std::ofstream(folder.SaveFile() + "/keep.txt") << "the player's";
+    auto game = folder.StartGame();
+    SaveManager* p = LoadProfileScene(*game);
+    p->Save();
+    EXPECT_TRUE(game->log().Contains("is a folder"));
+    EXPECT_TRUE(fs::is_directory(folder.SaveFile()));
+    EXPECT_TRUE(fs::exists(folder.SaveFile() + "/keep.txt"));
+    EXPECT_TRUE(DamagedCopies(folder.SaveFile()).empty());
+    EXPECT_FALSE(p->savingOffReason().empty());
+}
+
+TEST(SaveManager, AMissingDataFolderIsShownAtStart) {
+    DataFolder folder;
+    std::ofstream(folder.path() + "/file") << "not a folder";
+    EngineOptions options;
+    options.dataPath = folder.path() + "/file/data";  // cannot be created
+    testing::HeadlessGame game(options);
+    LoadProfileScene(game)->Save();
+    ASSERT_TRUE(ProfileNotice::instance);
+    const std::string notice = ProfileNotice::instance->message();
+    EXPECT_NE(notice.find("missing"), std::string::npos) << notice;
+    EXPECT_EQ(notice.find("could not be saved"), std::string::npos) << "one notice: " << notice;
 }
 
 TEST(SaveManager, AnUnfinishedSaveIsRemovedAtStart) {
     DataFolder folder;
-    const std::string temp = DurableTempPath(folder.SaveFile());
-    std::ofstream(temp) << "half a profile";
+    // The single name older versions used, and the unique names of today.
+    const std::vector<std::string> temps = {DurableTempPrefix(folder.SaveFile()),
+                                            DurableTempPrefix(folder.SaveFile()) + ".4242.7",
+                                            DurableTempPrefix(folder.SaveFile() + ".backup") + ".4242.8"};
+    for (const std::string& temp : temps) std::ofstream(temp) << "half a profile";
     auto game = folder.StartGame();
     LoadProfileScene(*game);
-    EXPECT_FALSE(fs::exists(temp));
+    for (const std::string& temp : temps) EXPECT_FALSE(fs::exists(temp)) << temp;
 }
 
-TEST(SaveManager, AFailedWriteLeavesTheOldFileByteForByteAndIsLogged) {
+TEST(SaveManager, AFailedWriteLeavesTheOldFileByteForByteIsLoggedAndShownOnce) {
     DataFolder folder;
     auto game = folder.StartGame();
     SaveManager* p = LoadProfileScene(*game);
     p->Save();
     const auto before = test::ReadBytes(folder.SaveFile());
-    // A folder where the temporary file goes makes the write fail, even for root.
-    fs::create_directory(DurableTempPath(folder.SaveFile()));
-    p->CurrentCoin = 5;
-    p->Save();
+    {
+        testing::ScopedFileFault fault(FileStep::Write, "PlayerInfo.dat", ENOSPC);
+        p->CurrentCoin = 5;
+        p->Save();
+        p->CurrentCoin = 6;
+        p->Save();
+    }
     EXPECT_EQ(test::ReadBytes(folder.SaveFile()), before);
     EXPECT_TRUE(game->log().Contains("Cannot save the profile"));
+    ASSERT_TRUE(ProfileNotice::instance);
+    const std::string notice = ProfileNotice::instance->message();
+    EXPECT_NE(notice.find("could not be saved"), std::string::npos) << notice;
+    EXPECT_EQ(notice.find("could not be saved"), notice.rfind("could not be saved"))
+        << "shown once: " << notice;
+    p->Save();  // the disk has room again
+    EXPECT_NE(test::ReadBytes(folder.SaveFile()), before);
+}
+
+TEST(SaveManager, TheNoticeGoesOnTapOrAfterItsTimeAndStaysAcrossScenes) {
+    DataFolder folder;
+    WriteBytes(folder.SaveFile(), {1, 2, 3});
+    auto game = folder.StartGame();
+    LoadProfileScene(*game);
+    ASSERT_TRUE(ProfileNotice::instance);
+    game->LoadScene([](Scene&) {});
+    game->RunFrames(60);
+    ASSERT_TRUE(ProfileNotice::instance);
+    EXPECT_FALSE(ProfileNotice::instance->message().empty());
+    Time::SetTimeScale(0);  // paused: the notice still goes on real time
+    game->RunFrames(12 * 60);
+    EXPECT_TRUE(ProfileNotice::instance->message().empty());
+    ProfileNotice::Show("again");
+    ProfileNotice::instance->gameObject()
+        .scene()
+        ->Find("ProfileNotice/Panel/OK")
+        ->GetComponent<Button>()
+        ->onClick.Raise();
+    EXPECT_TRUE(ProfileNotice::instance->message().empty());
 }
 
 TEST(SaveManager, ResetDeletesTheFileAndQuitsAfterTwoSecondsOfGameTime) {
@@ -181,6 +334,26 @@ TEST(SaveManager, ResetDeletesTheFileAndQuitsAfterTwoSecondsOfGameTime) {
     EXPECT_FALSE(Application::isQuitRequested());
     game->RunFrames(10);
     EXPECT_TRUE(Application::isQuitRequested());
+}
+
+TEST(SaveManager, ResetRemovesTheBackupTooSoNoStartBringsTheProfileBack) {
+    DataFolder folder;
+    {
+        auto game = folder.StartGame();
+        SaveManager* p = LoadProfileScene(*game);
+        Play(*p);
+        p->Save();
+        p->FlushSaves();
+        ASSERT_TRUE(fs::exists(p->BackupPath()));
+        p->Save();  // a flush may still be on its way
+        p->ResetData();
+        EXPECT_FALSE(fs::exists(p->BackupPath()));
+        game->RunFrames(110);
+    }
+    EXPECT_FALSE(fs::exists(folder.SaveFile()));
+    EXPECT_FALSE(fs::exists(folder.SaveFile() + ".backup"));
+    auto game = folder.StartGame();
+    EXPECT_EQ(LoadProfileScene(*game)->CurrentCoin, 1000);
 }
 
 TEST(SaveManager, NothingSavedAfterAResetBringsTheProfileBack) {

@@ -1,0 +1,67 @@
+// One file replaced at once by its owner and flushed to disk by a writer thread of its own.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace luvora {
+
+/// Keeps a file and its backup. Replace() swaps the file for new bytes by a rename before it
+/// returns, so a kill finds the old or the new file whole; the fsyncs a power cut needs
+/// follow on a writer thread, which coalesces replacements that come faster than the disk:
+/// it flushes the file and its folder, then writes the newest bytes it was handed to the
+/// backup file durably. The backup is therefore always a whole generation that reached the
+/// disk, the one to fall back to when a power cut left the file itself damaged.
+class CoalescingFileWriter {
+public:
+    CoalescingFileWriter(std::string path, std::string backupPath);
+    /// Flushes what is pending, then stops the writer thread.
+    ~CoalescingFileWriter();
+    CoalescingFileWriter(const CoalescingFileWriter&) = delete;
+    CoalescingFileWriter& operator=(const CoalescingFileWriter&) = delete;
+
+    /// Replaces the file by `bytes` (a whole new file by a rename) and queues its flush; on
+    /// failure the old file stays as it was and the error is returned.
+    std::optional<std::string> Replace(std::string_view bytes);
+    /// Waits until every replacement so far is on disk, the backup included. Returns the first
+    /// background flush error not yet taken.
+    std::optional<std::string> Flush();
+    /// Forgets a flush not yet begun and waits for a running one, so that nothing writes the
+    /// file or the backup afterwards (before they are deleted).
+    void Discard();
+    /// The first background flush error since the last call, if any (never blocks).
+    std::optional<std::string> TakeFlushError();
+
+    /// Replacements handed over so far, and how many of them are known to be on disk.
+    std::uint64_t replaced() const;
+    std::uint64_t flushed() const;
+
+    const std::string& path() const { return path_; }
+    const std::string& backupPath() const { return backupPath_; }
+
+private:
+    void Run();
+    void StartThread();
+
+    const std::string path_;
+    const std::string backupPath_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;  // the writer: work or stop
+    std::condition_variable idle_;  // waiters: a flush finished
+    std::string pending_;           // newest bytes not yet flushed
+    std::string flushing_;          // bytes the writer works on (kept to reuse its memory)
+    bool hasPending_ = false;
+    bool busy_ = false;
+    bool stop_ = false;
+    std::uint64_t replaced_ = 0;
+    std::uint64_t flushed_ = 0;
+    std::optional<std::string> error_;
+    std::thread thread_;
+};
+
+}  // namespace luvora
