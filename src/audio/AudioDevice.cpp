@@ -6,11 +6,31 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <dlfcn.h>
 #include <cstdlib>
 
 namespace luvora {
 
 namespace {
+
+// ALSA's error reporter as libasound declares it; ours drops every message.
+using AlsaErrorHandler = void (*)(const char* file, int line, const char* function, int error,
+                                  const char* format, ...);
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+/// Keeps the sound libraries' own chatter off the console: OpenAL Soft's "AL lib:" lines and the
+/// "ALSA lib ..." lines libasound prints while OpenAL probes for a card. The game reports the
+/// outcome itself in one line. A log level the player set in ALSOFT_LOGLEVEL is kept.
+void QuietSoundLibraries() {
+    setenv("ALSOFT_LOGLEVEL", "0", /*overwrite=*/0);
+    // libasound is not ours to link: OpenAL loads it when it probes. Loading it first (the same
+    // copy OpenAL will get) lets us install the handler; the handle stays open for the process.
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_GLOBAL);
+    if (!alsa) return;  // no ALSA on this system: nothing to silence
+    using SetHandler = int (*)(AlsaErrorHandler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+        set(&IgnoreAlsaError);
+}
 
 struct State {
     bool tried = false;
@@ -30,6 +50,7 @@ bool AudioDevice::Open() {
     State& s = GetState();
     if (s.tried) return s.context != nullptr;
     s.tried = true;
+    QuietSoundLibraries();
     s.device = alcOpenDevice(nullptr);
     if (s.device) {
         s.context = alcCreateContext(s.device, nullptr);

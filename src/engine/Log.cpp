@@ -7,9 +7,12 @@ namespace luvora {
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -31,16 +34,13 @@ void ConsoleSink::Write(const LogEntry& entry) {
     std::fflush(stream_);
 }
 
-FileSink::FileSink(const std::string& path) : file_(std::fopen(path.c_str(), "a")) {}
-
-FileSink::~FileSink() {
-    if (file_) std::fclose(file_);
+FileSink::FileSink(const std::string& path, std::uintmax_t maxBytes, int keptFiles)
+    : file_(path, maxBytes, keptFiles) {
+    file_.Open();
 }
 
 void FileSink::Write(const LogEntry& entry) {
-    if (!file_) return;
-    std::fprintf(file_, "[%s] %s\n", LogLevelName(entry.level), entry.text.c_str());
-    std::fflush(file_);
+    file_.AppendLine(fmt::format("[{}] {}", LogLevelName(entry.level), entry.text));
 }
 
 struct Log::State {

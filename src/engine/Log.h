@@ -1,6 +1,8 @@
 // The engine log: three levels and a set of sinks (console, a file, a capture for tests).
 #pragma once
 
+#include "engine/RotatingFile.h"
+
 #include <fmt/format.h>
 
 #include <cstdio>
@@ -52,16 +54,17 @@ private:
     std::FILE* stream_;
 };
 
-/// Appends lines to a file; a file that cannot be opened makes the sink silent.
+/// Appends "[info] text" lines to a file, rotated at `maxBytes` with `keptFiles` old files
+/// (luvora.log.1 ..); a file that cannot be opened makes the sink silent.
 class FileSink : public LogSink {
 public:
-    explicit FileSink(const std::string& path);
-    ~FileSink() override;
+    explicit FileSink(const std::string& path, std::uintmax_t maxBytes = RotatingFile::kDefaultMaxBytes,
+                      int keptFiles = RotatingFile::kDefaultKeptFiles);
     void Write(const LogEntry& entry) override;
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return file_.IsOpen(); }
 
 private:
-    std::FILE* file_ = nullptr;
+    RotatingFile file_;
 };
 
 /// The process-wide log. Thread-safe: services may log from their worker threads.

@@ -33,7 +33,8 @@ std::string UtcNow() {
 }
 }  // namespace
 
-LocalAnalyticsService::LocalAnalyticsService(std::string folder) : folder_(std::move(folder)) {}
+LocalAnalyticsService::LocalAnalyticsService(std::string folder, std::uintmax_t maxBytes)
+    : folder_(std::move(folder)), file_(folder_ + "/" + kFileName, maxBytes) {}
 
 LocalAnalyticsService::~LocalAnalyticsService() {
     WaitForChecks();
@@ -45,9 +46,8 @@ void LocalAnalyticsService::CheckDependencies(StatusHandler done) {
         AnalyticsStatus status = AnalyticsStatus::NotWritable;
         {
             std::lock_guard fileLock(mutex_);
-            if (!file_.is_open() && EnsureFolder(folder_))
-                file_.open(path(), std::ios::binary | std::ios::app);
-            if (file_.is_open()) status = AnalyticsStatus::Available;
+            if (!file_.IsOpen() && EnsureFolder(folder_)) file_.Open();
+            if (file_.IsOpen()) status = AnalyticsStatus::Available;
         }
         done(status);
     });
@@ -88,9 +88,8 @@ void LocalAnalyticsService::LogEvent(const std::string& name,
                                      const std::vector<AnalyticsParameter>& parameters) {
     const std::string line = FormatEvent(name, parameters, UtcNow());
     std::lock_guard lock(mutex_);
-    if (!file_.is_open()) return;  // not checked, or not writable: the event is lost
-    file_ << line << '\n';
-    file_.flush();
+    if (!file_.IsOpen()) return;  // not checked, or not writable: the event is lost
+    file_.AppendLine(line);
 }
 
 }  // namespace luvora

@@ -1,8 +1,9 @@
 // The game's view of an analytics service: a readiness check and event logging.
 #pragma once
 
+#include "engine/RotatingFile.h"
+
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -54,13 +55,15 @@ private:
 /// folder, for a later upload, e.g.
 ///   {"name":"level_failed","parameters":[{"name":"level","type":"int","value":3},
 ///    {"name":"reason","type":"string","value":"Time Over"}],"time":"2026-12-23T09:55:02.125Z"}
-/// The check creates the folder and opens the file on a worker thread.
+/// The check creates the folder and opens the file on a worker thread. The file is rotated like
+/// the log (analytics.jsonl.1 .. .3 beside it), so events never fill the disk.
 class LocalAnalyticsService : public AnalyticsService {
 public:
     static constexpr const char* kFileName = "analytics.jsonl";
 
-    /// Stores events in `folder` (the persistent data folder).
-    explicit LocalAnalyticsService(std::string folder);
+    /// Stores events in `folder` (the persistent data folder), rotating the file at `maxBytes`.
+    explicit LocalAnalyticsService(std::string folder,
+                                   std::uintmax_t maxBytes = RotatingFile::kDefaultMaxBytes);
     /// Waits for running checks; destroy the service before whatever their handlers reach.
     ~LocalAnalyticsService() override;
     LocalAnalyticsService(const LocalAnalyticsService&) = delete;
@@ -81,7 +84,7 @@ public:
 private:
     std::string folder_;
     std::mutex mutex_;  // guards file_ and workers_
-    std::ofstream file_;
+    RotatingFile file_;
     std::vector<std::thread> workers_;
 };
 

@@ -11,9 +11,10 @@ namespace luvora {
 
 void GyroTest::Start() {
     rb = gameObject().GetComponent<Rigidbody>();
-    StartCoroutine(CalibrationRoutine({"Gyro auto-calibrated (gravity magnitude={:.4f}).",
-                              "Gyro auto-calibration failed (gravity near zero). Falling back if enabled.",
-                              "Gyro calibrated at Start."}));
+    StartCoroutine(
+        CalibrationRoutine({"Gyro auto-calibrated (gravity magnitude={:.4f}).",
+                            "Gyro auto-calibration failed (gravity near zero). Falling back if enabled.",
+                            "Gyro calibrated at Start."}));
 }
 
 void GyroTest::Calibrate() {
@@ -24,7 +25,9 @@ void GyroTest::Calibrate() {
 void GyroTest::FixedUpdate() {
     bool usedFallback = false;
     glm::vec2 t = Read(&usedFallback);
-    if (usedFallback) Log::Info("Using the accelerometer reading as the tilt fallback.");
+    // Once per stretch of fallback steps: a line every step filled the log at 50 lines a second.
+    if (usedFallback && !fallbackActive_) Log::Info("Using the accelerometer reading as the tilt fallback.");
+    fallbackActive_ = usedFallback;
     if (glm::length(t) < deadzone) t = glm::vec2(0.0f);
     const float x = invertX ? -t.x : t.x;
     const float y = invertY ? -t.y : t.y;

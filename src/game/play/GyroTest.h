@@ -33,6 +33,9 @@ public:
 protected:
     void Start() override;
     void FixedUpdate() override;
+
+private:
+    bool fallbackActive_ = false;  // the last step read the accelerometer in place of the gyroscope
 };
 
 }  // namespace luvora

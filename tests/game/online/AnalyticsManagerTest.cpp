@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <regex>
@@ -107,6 +108,19 @@ TEST_F(Analytics, EveryCopyStartsItsOwnCheckWithoutAService) {
     EXPECT_EQ(FindObjectsOfType<AnalyticsManager>().size(), 2u);
     EXPECT_FALSE(AnalyticsManager::IsReady());
     EXPECT_TRUE(game.log().Contains("analytics dependencies unresolved: NoService"));
+}
+
+TEST_F(Analytics, TheEventFileRotatesLikeTheLog) {
+    LocalAnalyticsService service(game.dataPath(), /*maxBytes=*/300);
+    service.CheckDependencies([](AnalyticsStatus) {});
+    service.WaitForChecks();
+    for (int level = 0; level < 20; ++level)
+        service.LogEvent("level_complete", {{"level", std::int64_t{level}}});
+    const std::string events = service.path();
+    EXPECT_LE(std::filesystem::file_size(events), 300u);
+    EXPECT_TRUE(std::filesystem::exists(events + ".1"));
+    const std::string last = ReadWholeFile(events).value_or("");
+    EXPECT_NE(last.find(R"("value":19)"), std::string::npos) << last;
 }
 
 }  // namespace

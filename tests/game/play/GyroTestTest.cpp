@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace luvora {
 namespace {
 
@@ -99,13 +101,32 @@ TEST_F(Tilt, AtTheCalibratedPoseTheRawAccelerometerTakesOver) {
     EXPECT_EQ(body->velocity(), glm::vec3(0.0f));
 }
 
+TEST_F(Tilt, TheFallbackIsLoggedWhenItStartsNotOnEveryStep) {
+    const auto fallbackLines = [&] {
+        const auto texts = game.log().Texts();
+        return std::count(texts.begin(), texts.end(),
+                          "Using the accelerometer reading as the tilt fallback.");
+    };
+    input.state.SetGravity({0, -1, 0});  // calibrated here, so the reading is zero: fallback
+    input.state.SetAcceleration({0, -1, 0});
+    Load();
+    game.RunFrames(30);
+    EXPECT_EQ(fallbackLines(), 1);
+    input.state.SetGravity({0.3f, -1, 0});  // the gyroscope reads a tilt again
+    game.RunFrames(5);
+    EXPECT_EQ(fallbackLines(), 1);
+    input.state.SetGravity({0, -1, 0});
+    game.RunFrames(10);
+    EXPECT_EQ(fallbackLines(), 2);
+}
+
 TEST_F(Tilt, SmoothingClampsToItsEnds) {
     input.state.SetGravity({0, 0, -1});
     Load();
     game.RunFrames(1);
     input.state.SetGravity({0.3f, 0, -1});
-    for (auto [smoothing, expected] : {std::pair{1.0f, 0.0f}, std::pair{1.5f, 0.0f}, std::pair{0.0f, -0.3f},
-                                      std::pair{-0.5f, -0.3f}}) {
+    for (auto [smoothing, expected] :
+         {std::pair{1.0f, 0.0f}, std::pair{1.5f, 0.0f}, std::pair{0.0f, -0.3f}, std::pair{-0.5f, -0.3f}}) {
         tilt->smoothedMove = glm::vec3(0.0f);
         tilt->smoothing = smoothing;
         game.RunFrames(1);
