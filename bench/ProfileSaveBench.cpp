@@ -1,4 +1,5 @@
-// Cost of SaveManager::Save() against the bare durable write of the same bytes it has to do anyway.
+// Cost of SaveManager::Save() (a whole-file rename; the fsyncs run on the store's writer thread)
+// against the bare durable write of the same bytes, which every save waited for before.
 #include "AllocationCounter.h"
 
 #include "engine/Engine.h"
@@ -10,8 +11,11 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace luvora {
 namespace {
@@ -80,6 +84,39 @@ void BM_Save(benchmark::State& state) {
                                                   benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Save)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+/// A save as a frame meets it (a coin bonus inside the physics step): the time Save() holds the
+/// frame, as a distribution, with the writer thread flushing behind it the whole time.
+void BM_SaveInFrame(benchmark::State& state) {
+    BenchFolder folder;
+    SaveScene scene(folder.path);
+    std::vector<double> milliseconds;
+    milliseconds.reserve(1 << 16);
+    const std::uint64_t allocations = bench::AllocationCount();
+    for (auto _ : state) {
+        ++scene.store->CurrentCoin;
+        const auto begin = std::chrono::steady_clock::now();
+        scene.store->Save();
+        const auto end = std::chrono::steady_clock::now();
+        if (milliseconds.size() < milliseconds.capacity())
+            milliseconds.push_back(std::chrono::duration<double, std::milli>(end - begin).count());
+    }
+    const double saves = static_cast<double>(state.iterations());
+    state.counters["allocs"] = static_cast<double>(bench::AllocationCount() - allocations) / saves;
+    scene.store->FlushSaves();
+    std::sort(milliseconds.begin(), milliseconds.end());
+    const auto at = [&](double q) {
+        return milliseconds.empty()
+                   ? 0.0
+                   : milliseconds[std::min(
+                         milliseconds.size() - 1,
+                         static_cast<std::size_t>(q * static_cast<double>(milliseconds.size())))];
+    };
+    state.counters["p50_ms"] = at(0.50);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["max_ms"] = milliseconds.empty() ? 0.0 : milliseconds.back();
+}
+BENCHMARK(BM_SaveInFrame)->UseRealTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 void BM_BareDurableWrite(benchmark::State& state) {
     BenchFolder folder;

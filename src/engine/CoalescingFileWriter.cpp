@@ -3,6 +3,7 @@
 
 #include "engine/FileSystem.h"
 
+#include <unistd.h>
 #include <utility>
 
 namespace luvora {
@@ -26,9 +27,11 @@ void CoalescingFileWriter::StartThread() {
 }
 
 std::optional<std::string> CoalescingFileWriter::Replace(std::string_view bytes) {
-    if (auto error = ReplaceFileAtomically(path_, bytes)) return error;
+    std::string previous;
+    if (auto error = ReplaceFileAtomically(path_, bytes, &previous)) return error;
     {
         std::lock_guard lock(mutex_);
+        if (!previous.empty()) toRemove_.push_back(std::move(previous));
         pending_.assign(bytes);  // a newer generation supersedes one not yet flushed
         hasPending_ = true;
         ++replaced_;
@@ -40,7 +43,7 @@ std::optional<std::string> CoalescingFileWriter::Replace(std::string_view bytes)
 
 std::optional<std::string> CoalescingFileWriter::Flush() {
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [&] { return !hasPending_ && !busy_; });
+    idle_.wait(lock, [&] { return !hasPending_ && !busy_ && toRemove_.empty(); });
     return std::exchange(error_, std::nullopt);
 }
 
@@ -49,6 +52,8 @@ void CoalescingFileWriter::Discard() {
     hasPending_ = false;
     idle_.wait(lock, [&] { return !busy_; });
     flushed_ = replaced_;  // nothing is owed any more
+    for (const std::string& name : toRemove_) ::unlink(name.c_str());
+    toRemove_.clear();
 }
 
 std::optional<std::string> CoalescingFileWriter::TakeFlushError() {
@@ -69,10 +74,12 @@ std::uint64_t CoalescingFileWriter::flushed() const {
 void CoalescingFileWriter::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [&] { return hasPending_ || stop_; });
-        if (!hasPending_) return;  // stopping, nothing owed
-        flushing_.swap(pending_);
+        wake_.wait(lock, [&] { return hasPending_ || !toRemove_.empty() || stop_; });
+        if (!hasPending_ && toRemove_.empty()) return;  // stopping, nothing owed
+        const bool flush = hasPending_;
+        if (flush) flushing_.swap(pending_);
         hasPending_ = false;
+        removing_.swap(toRemove_);
         busy_ = true;
         const std::uint64_t generation = replaced_;
         lock.unlock();
@@ -80,14 +87,19 @@ void CoalescingFileWriter::Run() {
         // The file first: its data and the rename that published it. Whatever generation is
         // there now (this one or a newer one) is then on disk. The backup is written from the
         // bytes in hand, a whole flushed copy under a name that Replace never touches.
-        std::optional<std::string> error = FlushFileAndFolder(path_);
-        if (!error) error = WriteFileDurably(backupPath_, flushing_);
+        std::optional<std::string> error;
+        if (flush) {
+            error = FlushFileAndFolder(path_);
+            if (!error) error = WriteFileDurably(backupPath_, flushing_);
+        }
+        for (const std::string& name : removing_) ::unlink(name.c_str());
+        removing_.clear();
 
         lock.lock();
         busy_ = false;
         if (error) {
             if (!error_) error_ = std::move(error);
-        } else if (generation > flushed_) {
+        } else if (flush && generation > flushed_) {
             flushed_ = generation;
         }
         idle_.notify_all();

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace luvora {
 
@@ -16,7 +17,9 @@ namespace luvora {
 /// follow on a writer thread, which coalesces replacements that come faster than the disk:
 /// it flushes the file and its folder, then writes the newest bytes it was handed to the
 /// backup file durably. The backup is therefore always a whole generation that reached the
-/// disk, the one to fall back to when a power cut left the file itself damaged.
+/// disk, the one to fall back to when a power cut left the file itself damaged. Freeing the
+/// replaced file is the writer's job too (it is kept under a second name until then): on ext4
+/// that is most of what a rename over a file costs.
 class CoalescingFileWriter {
 public:
     CoalescingFileWriter(std::string path, std::string backupPath);
@@ -51,10 +54,12 @@ private:
     const std::string path_;
     const std::string backupPath_;
     mutable std::mutex mutex_;
-    std::condition_variable wake_;  // the writer: work or stop
-    std::condition_variable idle_;  // waiters: a flush finished
-    std::string pending_;           // newest bytes not yet flushed
-    std::string flushing_;          // bytes the writer works on (kept to reuse its memory)
+    std::condition_variable wake_;       // the writer: work or stop
+    std::condition_variable idle_;       // waiters: a flush finished
+    std::string pending_;                // newest bytes not yet flushed
+    std::string flushing_;               // bytes the writer works on (kept to reuse its memory)
+    std::vector<std::string> toRemove_;  // second names of replaced files, freed by the writer
+    std::vector<std::string> removing_;  // the writer's share of them
     bool hasPending_ = false;
     bool busy_ = false;
     bool stop_ = false;

@@ -47,11 +47,15 @@ std::string FolderOf(const std::string& path) {
 /// Creates a temporary file beside `path` under a name no other writer uses: the process id
 /// and a counter make it unique among live processes, O_EXCL makes sure of it (a name left by
 /// a dead process with the same id is skipped).
-int CreateUniqueTemp(const std::string& path, std::string& temp) {
+std::string UniqueTempName(const std::string& path) {
     static std::atomic<unsigned> counter{0};
-    const std::string prefix = DurableTempPrefix(path) + "." + std::to_string(::getpid()) + ".";
+    return DurableTempPrefix(path) + "." + std::to_string(::getpid()) + "." +
+           std::to_string(counter.fetch_add(1));
+}
+
+int CreateUniqueTemp(const std::string& path, std::string& temp) {
     for (int attempt = 0; attempt < 64; ++attempt) {
-        temp = prefix + std::to_string(counter.fetch_add(1));
+        temp = UniqueTempName(path);
         const int fd = Checked(FileStep::Open, temp, [&] {
             return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         });
@@ -73,6 +77,18 @@ std::optional<std::string> WriteTemp(const std::string& path, std::string_view b
         ::unlink(temp.c_str());
         return error;
     };
+    // Blocks taken now, not when the data is written back: a full disk is found here, and the
+    // rename over the old file need not wait for the file system to allocate them.
+    if (!bytes.empty()) {
+        const int allocated = Checked(FileStep::Write, temp, [&] {
+            return ::posix_fallocate(fd, 0, static_cast<off_t>(bytes.size()));
+        });
+        const int error = allocated < 0 ? errno : allocated;
+        if (error == ENOSPC || error == EDQUOT || error == EIO) {
+            errno = error;
+            return fail("cannot write");
+        }
+    }
     std::size_t written = 0;
     while (written < bytes.size()) {
         const ssize_t n = Checked(FileStep::Write, temp, [&] {
@@ -93,12 +109,22 @@ std::optional<std::string> WriteTemp(const std::string& path, std::string_view b
     return std::nullopt;
 }
 
-std::optional<std::string> ReplaceWith(const std::string& path, std::string_view bytes, bool sync) {
+std::optional<std::string> ReplaceWith(const std::string& path, std::string_view bytes, bool sync,
+                                       std::string* previousKeptAs) {
     std::string temp;
     if (auto error = WriteTemp(path, bytes, sync, temp)) return error;
+    if (previousKeptAs) {
+        // A second name for the old file (a temporary one: a crash leaves nothing that counts).
+        *previousKeptAs = UniqueTempName(path);
+        if (::link(path.c_str(), previousKeptAs->c_str()) != 0) previousKeptAs->clear();
+    }
     if (Checked(FileStep::Rename, path, [&] { return ::rename(temp.c_str(), path.c_str()); }) != 0) {
         std::string error = Reason("cannot replace", path);
         ::unlink(temp.c_str());
+        if (previousKeptAs && !previousKeptAs->empty()) {
+            ::unlink(previousKeptAs->c_str());
+            previousKeptAs->clear();
+        }
         return error;
     }
     return std::nullopt;
@@ -156,13 +182,14 @@ std::string DurableTempPrefix(const std::string& path) {
 }
 
 std::optional<std::string> WriteFileDurably(const std::string& path, std::string_view bytes) {
-    if (auto error = ReplaceWith(path, bytes, true)) return error;
+    if (auto error = ReplaceWith(path, bytes, true, nullptr)) return error;
     // The rename itself lives in the folder: flush it so the new name survives a power cut.
     return FlushFolder(FolderOf(path));
 }
 
-std::optional<std::string> ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
-    return ReplaceWith(path, bytes, false);
+std::optional<std::string> ReplaceFileAtomically(const std::string& path, std::string_view bytes,
+                                                 std::string* previousKeptAs) {
+    return ReplaceWith(path, bytes, false, previousKeptAs);
 }
 
 std::optional<std::string> FlushFolder(const std::string& folder) {
