@@ -160,7 +160,7 @@ void DesktopPlatform::Render() {
     frame_.Collect(size.x, size.y);
     target_->Begin(size);
     scene_->Draw(frame_, size);
-    ui_->Draw(size, !sdlInput_->hasAccelerometer());
+    ui_->Draw(size, options_.helpOverlay && !sdlInput_->hasAccelerometer());
     target_->Resolve();
     if (!options_.hidden) {
         target_->BlitToWindow(window_->drawableSize());

@@ -30,6 +30,7 @@ struct PlatformOptions {
     bool vsync = true;
     int samples = 4;                 ///< multisampling of the frame; 0 turns it off
     bool playerInput = true;         ///< false: mouse, keys, pads and tilt are ignored (a script feeds input)
+    bool helpOverlay = true;         ///< the controls line at the bottom (off for pictures made by tools)
 };
 
 /// A failure to start: one line for the player and the exit code to leave with.

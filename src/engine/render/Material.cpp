@@ -15,7 +15,8 @@ namespace luvora {
 namespace {
 
 bool ReadVec(const nlohmann::json& value, int minCount, int maxCount, float* out) {
-    if (!value.is_array() || static_cast<int>(value.size()) < minCount || static_cast<int>(value.size()) > maxCount) {
+    if (!value.is_array() || static_cast<int>(value.size()) < minCount ||
+        static_cast<int>(value.size()) > maxCount) {
         return false;
     }
     for (std::size_t i = 0; i < value.size(); ++i) {
@@ -50,8 +51,8 @@ std::shared_ptr<void> LoadMaterialFile(const std::string& fullPath, std::string&
 }  // namespace
 
 std::shared_ptr<Material> Material::FromJson(
-    const nlohmann::json& description, const std::function<std::shared_ptr<Texture>(const std::string&)>& loadTexture,
-    std::string& error) {
+    const nlohmann::json& description,
+    const std::function<std::shared_ptr<Texture>(const std::string&)>& loadTexture, std::string& error) {
     if (!description.is_object()) {
         error = "a material is an object";
         return nullptr;
@@ -81,6 +82,18 @@ std::shared_ptr<Material> Material::FromJson(
             float e[3];
             ok = ReadVec(value, 3, 3, e);
             if (ok) material->emission = glm::vec3(e[0], e[1], e[2]);
+        } else if (key == "reflectivity" || key == "rimPower" || key == "glow") {
+            ok = value.is_number();
+            if (ok) {
+                const float number = value.get<float>();
+                (key == "reflectivity" ? material->reflectivity
+                 : key == "glow"       ? material->glow
+                                       : material->rimPower) = number;
+            }
+        } else if (key == "rimColor") {
+            float r[3];
+            ok = ReadVec(value, 3, 3, r);
+            if (ok) material->rimColor = glm::vec3(r[0], r[1], r[2]);
         } else if (key == "unlit") {
             ok = value.is_boolean();
             if (ok) material->unlit = value.get<bool>();
@@ -122,8 +135,8 @@ std::shared_ptr<Texture> LoadTextureOrFallback(const std::string& fullPath, cons
 }
 
 std::optional<std::string> FieldCodec<std::shared_ptr<Material>, void>::Read(const nlohmann::json& v,
-                                                                               std::shared_ptr<Material>& out,
-                                                                               LoadContext& c) {
+                                                                             std::shared_ptr<Material>& out,
+                                                                             LoadContext& c) {
     if (v.is_null()) {
         out = nullptr;
         return std::nullopt;
@@ -147,7 +160,8 @@ std::optional<std::string> FieldCodec<std::shared_ptr<Material>, void>::Read(con
                 auto texture = std::static_pointer_cast<Texture>(
                     c.LoadAsset(std::type_index(typeid(Texture)), texturePath, textureError));
                 if (texture) return texture;
-                Log::Warning("Missing texture \"{}\" ({}): showing the magenta placeholder", texturePath, textureError);
+                Log::Warning("Missing texture \"{}\" ({}): showing the magenta placeholder", texturePath,
+                             textureError);
                 return Texture::Missing(texturePath);
             },
             error);

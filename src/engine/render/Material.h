@@ -18,24 +18,30 @@ namespace luvora {
 /// example `mainTexture`, as background skins do) changes every surface that uses it.
 ///
 /// Material files are JSON: {"color": [1, 0.4, 0.2], "texture": "../textures/Stone.texture.json",
-/// "tiling": [4, 4], "specular": 0.5, "shininess": 48, "emission": [0, 0, 0], "unlit": false}.
+/// "tiling": [4, 4], "specular": 0.5, "shininess": 48, "emission": [0, 0, 0], "unlit": false,
+/// "reflectivity": 0, "rimColor": [0, 0, 0], "rimPower": 3, "glow": 0}. A colour alpha below 1
+/// makes the surface transparent (drawn after the opaque ones, far to near).
 /// A file's texture path is relative to the material file's folder.
 struct Material {
-    std::string name;                       ///< file it came from, or "inline"
-    glm::vec4 color{1.0f};                  ///< multiplies the texture; alpha < 1 blends
-    std::shared_ptr<Texture> mainTexture;   ///< nullptr = plain colour
-    glm::vec2 tiling{1.0f};                 ///< texture repeats across the mesh's 0..1 UVs
-    float specular = 0.25f;                 ///< strength of the highlight, 0..1
-    float shininess = 32.0f;                ///< Blinn-Phong exponent: higher = smaller highlight
-    glm::vec3 emission{0.0f};               ///< added light, unaffected by shadows
-    bool unlit = false;                     ///< colour x texture only (backgrounds, video)
+    std::string name;                      ///< file it came from, or "inline"
+    glm::vec4 color{1.0f};                 ///< multiplies the texture; alpha < 1 blends
+    std::shared_ptr<Texture> mainTexture;  ///< nullptr = plain colour
+    glm::vec2 tiling{1.0f};                ///< texture repeats across the mesh's 0..1 UVs
+    float specular = 0.25f;                ///< strength of the highlight, 0..1
+    float shininess = 32.0f;               ///< Blinn-Phong exponent: higher = smaller highlight
+    glm::vec3 emission{0.0f};              ///< added light, unaffected by shadows
+    bool unlit = false;                    ///< colour x texture only (backgrounds, video)
+    float reflectivity = 0.0f;             ///< 0..1, mirror of the sky's cube map (chrome, glass)
+    glm::vec3 rimColor{0.0f};              ///< Fresnel rim light at grazing angles; 0 = none
+    float rimPower = 3.0f;                 ///< rim width: higher = thinner
+    float glow = 0.0f;                     ///< 0..1, how much the emission blooms into its surroundings
 
     /// A material from its JSON description. `loadTexture` turns a texture path into a
     /// texture (a missing one should come back as a visible fallback, not nullptr). Returns
     /// nullptr and sets `error` on a malformed description.
     static std::shared_ptr<Material> FromJson(
-        const nlohmann::json& description, const std::function<std::shared_ptr<Texture>(const std::string&)>& loadTexture,
-        std::string& error);
+        const nlohmann::json& description,
+        const std::function<std::shared_ptr<Texture>(const std::string&)>& loadTexture, std::string& error);
     /// The loud magenta material used in place of a material file that cannot be read.
     static std::shared_ptr<Material> Missing(std::string name);
 };
@@ -48,7 +54,8 @@ std::shared_ptr<Texture> LoadTextureOrFallback(const std::string& fullPath, cons
 /// texture path is from the project root. A missing file warns and shows magenta.
 template <>
 struct FieldCodec<std::shared_ptr<Material>, void> {
-    static std::optional<std::string> Read(const nlohmann::json& v, std::shared_ptr<Material>& out, LoadContext& c);
+    static std::optional<std::string> Read(const nlohmann::json& v, std::shared_ptr<Material>& out,
+                                           LoadContext& c);
 };
 
 }  // namespace luvora

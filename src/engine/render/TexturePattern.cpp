@@ -46,6 +46,20 @@ float TileableNoise(float x, float y, int period, std::uint32_t seed) {
     return top + (bottom - top) * sy;
 }
 
+/// Octaves of tileable noise at (u, v) in 0..1, each twice as fine and half as strong; 0..1.
+float Fbm(float u, float v, int scale, int octaves, std::uint32_t seed) {
+    float sum = 0.0f, weight = 0.5f, total = 0.0f;
+    int period = scale;
+    for (int o = 0; o < octaves; ++o) {
+        const float p = static_cast<float>(period);
+        sum += TileableNoise(u * p, v * p, period, seed + static_cast<std::uint32_t>(o)) * weight;
+        total += weight;
+        weight *= 0.5f;
+        period *= 2;
+    }
+    return sum / total;
+}
+
 }  // namespace
 
 std::shared_ptr<Texture> GenerateTexture(const nlohmann::json& description, std::string& error) {
@@ -62,7 +76,8 @@ std::shared_ptr<Texture> GenerateTexture(const nlohmann::json& description, std:
     glm::vec4 a(1.0f), b(0.0f, 0.0f, 0.0f, 1.0f);
     if (description.contains("colors")) {
         const auto& colors = description["colors"];
-        if (!colors.is_array() || colors.size() != 2 || !ReadColor(colors[0], a) || !ReadColor(colors[1], b)) {
+        if (!colors.is_array() || colors.size() != 2 || !ReadColor(colors[0], a) ||
+            !ReadColor(colors[1], b)) {
             error = "\"colors\" must be two colours of 3 or 4 numbers";
             return nullptr;
         }
@@ -96,6 +111,35 @@ std::shared_ptr<Texture> GenerateTexture(const nlohmann::json& description, std:
                     period *= 2;
                 }
                 mix[static_cast<std::size_t>(y * size + x)] = sum / total;
+            }
+        }
+    } else if (pattern == "wood" || pattern == "marble") {
+        // Bands across u bent by noise: long grain lines for wood, thin winding veins for
+        // marble. Whole numbers of bands and tileable noise keep the texture seamless.
+        const bool wood = pattern == "wood";
+        const int bands = std::max(1, description.value("bands", wood ? 9 : 3));
+        const float turbulence = description.value("turbulence", wood ? 0.6f : 1.6f);
+        const int scale = std::max(1, description.value("scale", 4));
+        const auto seed = static_cast<std::uint32_t>(description.value("seed", 1));
+        constexpr float kPi = 3.14159265f;
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                const float u = static_cast<float>(x) / side;
+                const float v = static_cast<float>(y) / side;
+                float value = 0.0f;
+                if (wood) {
+                    // Grain runs along v: the noise varies slowly that way, fast across.
+                    const float n = Fbm(u, v * 0.25f, scale, 5, seed);
+                    const float ring = u * static_cast<float>(bands) + turbulence * n * 4.0f;
+                    const float f = ring - std::floor(ring);
+                    value = std::pow(f, 3.0f) * 0.8f + Fbm(u, v, scale * 8, 2, seed + 7) * 0.2f;
+                } else {
+                    const float n = Fbm(u, v, scale, 6, seed);
+                    const float wave =
+                        std::sin(kPi * (static_cast<float>(bands) * (u + v) + turbulence * n * 4.0f));
+                    value = std::pow(1.0f - std::abs(wave), 6.0f);
+                }
+                mix[static_cast<std::size_t>(y * size + x)] = value;
             }
         }
     } else if (pattern == "radial") {

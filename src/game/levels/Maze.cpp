@@ -72,8 +72,8 @@ std::unique_ptr<GameObject> MakePart(const std::string& name, int layer) {
     return part;
 }
 
-void AddArc(GameObject& part, float inner, float outer, float height, glm::vec2 arc,
-            const std::shared_ptr<Material>& material) {
+MeshRenderer* AddArc(GameObject& part, float inner, float outer, float height, glm::vec2 arc,
+                     const std::shared_ptr<Material>& material) {
     MeshDescription mesh;
     mesh.shape = MeshShape::RingArc;
     mesh.innerRadius = inner;
@@ -93,6 +93,7 @@ void AddArc(GameObject& part, float inner, float outer, float height, glm::vec2 
     collider->sweepAngle = arc.y;
     collider->friction = kWallFriction;
     collider->restitution = kWallRestitution;
+    return renderer;
 }
 
 /// A flat cylinder drawn with `material` (the board, the goal marking).
@@ -168,7 +169,8 @@ void Maze::BuildFloor() {
     gameObject().AddChild(std::move(floor));
 
     auto rim = MakePart("Rim", wallLayer);
-    AddArc(*rim, boardRadius - wallThickness, boardRadius, wallHeight, {0.0f, 360.0f}, rimMaterial);
+    walls_.push_back(
+        AddArc(*rim, boardRadius - wallThickness, boardRadius, wallHeight, {0.0f, 360.0f}, rimMaterial));
     gameObject().AddChild(std::move(rim));
 }
 
@@ -180,7 +182,7 @@ void Maze::BuildRing(const MazeRing& ring, int index) {
     int arcIndex = 0;
     for (glm::vec2 arc : WallArcs(ring.gaps)) {
         auto part = MakePart(name + "Arc" + std::to_string(arcIndex++), wallLayer);
-        AddArc(*part, inner, outer, wallHeight, arc, wallMaterial);
+        walls_.push_back(AddArc(*part, inner, outer, wallHeight, arc, wallMaterial));
         holder->AddChild(std::move(part));
     }
     if (ring.rotationSpeed != 0.0f) {
@@ -207,6 +209,7 @@ void Maze::BuildSpoke(const MazeSpoke& spoke, int index) {
     auto* renderer = part->AddComponent<MeshRenderer>();
     renderer->mesh = Mesh::Get(box);
     renderer->material = wallMaterial;
+    walls_.push_back(renderer);
     auto* collider = part->AddComponent<BoxCollider>();
     collider->size = size;
     collider->friction = kWallFriction;

@@ -2,7 +2,9 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/Ref.h"
 #include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 
 #include <glm/glm.hpp>
 
@@ -55,6 +57,10 @@ public:
     /// The point `radius` metres from the centre at `angleDegrees` (0 = +z, 90 = +x), at `height`.
     static glm::vec3 PointOnBoard(float angleDegrees, float radius, float height);
 
+    /// The renderers of the walls built on waking (rim, ring arcs, spokes), which maze skins
+    /// paint; the floor, the goal marking and the mechanisms keep their looks.
+    const std::vector<Ref<MeshRenderer>>& WallRenderers() const { return walls_; }
+
     void Awake() override;
 
 private:
@@ -62,6 +68,8 @@ private:
     void BuildRing(const MazeRing& ring, int index);
     void BuildSpoke(const MazeSpoke& spoke, int index);
     void BuildGoalMarking();
+
+    std::vector<Ref<MeshRenderer>> walls_;
 };
 
 }  // namespace luvora

@@ -1,0 +1,84 @@
+// The maze skin carousel of the shop.
+#pragma once
+
+#include "audio/AudioClip.h"
+#include "engine/Component.h"
+#include "engine/Ref.h"
+#include "engine/ui/Sprite.h"
+#include "game/shop/SkinCarousel.h"
+#include "game/skins/SkinCatalogue.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace luvora {
+
+class Button;
+class Image;
+class SaveManager;
+class Text;
+
+/// Shows one maze skin at a time with its price, wraps around with the arrows, and buys or
+/// selects it with one button whose picture shows the item's state. Ownership and selection
+/// are the profile's MazePurchased and CurrentSelectedMaze, saved at once. Initialises on its
+/// first frame; without a profile store it logs an error and disables its buttons.
+class MazeShopUI : public Component {
+public:
+    /// One item of the carousel.
+    struct BaseItem {
+        std::string name;                ///< the designer's label; not shown
+        std::shared_ptr<Sprite> sprite;  ///< the item's picture
+        std::int32_t price = 0;          ///< coins
+    };
+
+    std::vector<BaseItem> MazeItems;    ///< items in carousel order; index = maze skin index
+    Ref<Button> Maze_Buy_SelectButton;  ///< target image shows the state; child "Image" shown while for sale
+    Ref<Text> Maze_priceText;
+    Ref<Image> Maze_ItemImage;
+    Ref<Button> MazeNextButton;
+    Ref<Button> MazePrevButton;
+    std::shared_ptr<AudioClip> Purchased;           ///< played on a purchase
+    std::shared_ptr<AudioClip> Select;              ///< played when an owned item is selected
+    std::shared_ptr<Sprite> buySprite;              ///< for sale, affordable
+    std::shared_ptr<Sprite> disableSprite;          ///< for sale, not affordable
+    std::shared_ptr<Sprite> selectSprite;           ///< owned, not selected
+    std::shared_ptr<Sprite> alreadySelectedSprite;  ///< owned and selected
+    float imageFadeDuration = 0.22f;                ///< s, fade of the picture after a change
+    float buttonPunchDuration = 0.18f;              ///< s, punch of the buy-or-select button
+    glm::vec3 buttonPunchAmount{0.0f};              ///< zero: (0.08, 0.08, 0.08) on creation
+    std::int32_t currentMazeIndex = 0;              ///< the item shown
+    /// Designer field "Catalogue": the maze skin catalogue; when set it fills `MazeItems`.
+    SkinList Catalogue;
+
+    /// SaveManager::instance.
+    SaveManager* saveMgr() const;
+
+    void EnsurePurchasedArrayLength();
+    void DisableAllButtons();
+    /// Shows the item at currentMazeIndex; `immediate`: without the bump and fade.
+    void ShowCurrentMaze(bool immediate);
+    /// Owned: index 0 once the list has an element, or the list holds exactly 1 at `index`.
+    bool IsPurchased(std::int32_t index);
+    void UpdateBuyButtonState(const BaseItem& item, bool isPurchased, bool isSelected);
+    void NextMaze();
+    void PrevMaze();
+    void OnBuySelectedMaze();
+    /// EnsurePurchasedArrayLength, then ShowCurrentMaze(true).
+    void RefreshUI();
+    /// The compact number format of the coin counters.
+    static std::string FormatNumber(std::int32_t value);
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    SkinCarousel Carousel();
+    CarouselClicks clicks_;
+};
+
+}  // namespace luvora

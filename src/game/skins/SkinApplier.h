@@ -1,0 +1,32 @@
+// The part the three skin appliers share: pick the selected skin and lay it on renderers.
+#pragma once
+
+#include "engine/GameObject.h"
+#include "engine/Ref.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/video/VideoClip.h"
+#include "engine/video/VideoPlayer.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace luvora {
+
+/// The surfaces an applier paints under `parent`: its direct children's renderers; a maze
+/// (an object with a Maze component) paints its walls instead, which it builds itself and
+/// keeps apart from its floor, goal marking and mechanisms.
+std::vector<MeshRenderer*> SkinSurfaces(GameObject& parent);
+
+/// Whether skin `index` exists: below `lookCount` or with a clip in `videos`. Otherwise logs
+/// one warning naming the applier and the index, and the scene keeps its own look.
+bool SkinIndexCovered(const char* applier, std::int32_t index, std::size_t lookCount,
+                      const std::vector<std::shared_ptr<VideoClip>>& videos);
+
+/// Starts `player` looping `clip`, shown through `videoMaterial`; a second call with the same
+/// clip changes nothing.
+void PlayVideoSkin(VideoPlayer* player, const std::shared_ptr<VideoClip>& clip,
+                   const std::shared_ptr<Material>& videoMaterial);
+
+}  // namespace luvora
