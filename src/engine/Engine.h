@@ -99,13 +99,22 @@ void Destroy(Component* component);
 /// Keeps an object (its whole root) alive across scene loads.
 void DontDestroyOnLoad(GameObject* object);
 
+/// Every live component of type T in the running scenes (active ones unless asked), into
+/// `found` (cleared first): a caller may keep its capacity from frame to frame.
+template <typename T>
+void FindObjectsOfType(std::vector<T*>& found, bool includeInactive = false) {
+    found.clear();
+    for (Scene* scene : Engine::Current().scenes().LiveScenes()) {
+        if (!scene) continue;
+        for (const auto& root : scene->roots()) root->GetComponentsInChildren(found, includeInactive);
+    }
+}
+
 /// Every live component of type T in the running scenes (active ones unless asked).
 template <typename T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     std::vector<T*> found;
-    for (Scene* scene : Engine::Current().scenes().LiveScenes()) {
-        for (const auto& root : scene->roots()) root->GetComponentsInChildren(found, includeInactive);
-    }
+    FindObjectsOfType(found, includeInactive);
     return found;
 }
 

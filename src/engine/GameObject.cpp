@@ -55,6 +55,7 @@ GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
     const bool wasActive = raw->activeInHierarchy();
     raw->scene_ = nullptr;
     raw->transform_.parent_ = &transform_;
+    raw->transform_.MarkWorldDirty();
     transform_.children_.push_back(&raw->transform_);
     children_.push_back(std::move(child));
     if (live_ && !raw->live_) {

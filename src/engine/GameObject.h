@@ -84,7 +84,9 @@ public:
     template <typename T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return;
-        for (T* own : GetComponents<T>()) out.push_back(own);
+        for (const auto& c : components_) {  // no list of its own: renderers walk this every frame
+            if (auto* match = dynamic_cast<T*>(c.get()); match && !IsDoomed(*c)) out.push_back(match);
+        }
         for (const auto& child : children_) child->GetComponentsInChildren(out, includeInactive);
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }

@@ -11,8 +11,9 @@ namespace luvora {
 GameObject* InstantiatePrefab(const Prefab& prefab, GameObject* parent, Scene* scene, bool active) {
     Engine& engine = Engine::Current();
     std::string error;
+    const auto live = engine.scenes().LiveScenes();
     std::unique_ptr<GameObject> copy =
-        BuildPrefab(prefab, engine.assets(), engine.scenes().LiveScenes(), error);
+        BuildPrefab(prefab, engine.assets(), {live.begin(), live.end()}, error);
     if (!copy) {
         Log::Error("{}: {}", prefab.path, error);
         return nullptr;

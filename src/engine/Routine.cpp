@@ -6,11 +6,76 @@
 #include "engine/RoutineScheduler.h"
 #include "engine/Time.h"
 
+#include <array>
 #include <exception>
+#include <new>
 
 namespace luvora {
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolFrames = false;  // let the sanitizer see every frame's life
+#else
+constexpr bool kPoolFrames = true;
+#endif
+
+// Set when this thread's pool is gone: frames freed later (by static objects at exit) go
+// straight back to the heap. Trivial, so it outlives the pool.
+thread_local bool framePoolGone = false;
+
+/// Freed coroutine frames kept for reuse, by size rounded up to kFrameGrain bytes. Per thread:
+/// the level solver runs engines on several threads at once, and frames stay on their engine's.
+class FramePool {
+public:
+    static constexpr std::size_t kFrameGrain = 64;
+    static constexpr std::size_t kClasses = 32;  // frames up to 2 KiB are pooled
+
+    ~FramePool() {
+        framePoolGone = true;
+        for (FreeFrame* head : free_) {
+            while (head) {
+                FreeFrame* next = head->next;
+                ::operator delete(head);
+                head = next;
+            }
+        }
+    }
+
+    void* Take(std::size_t size) {
+        const std::size_t sizeClass = ClassOf(size);
+        if (sizeClass >= kClasses) return ::operator new(size);
+        if (FreeFrame* frame = free_[sizeClass]) {
+            free_[sizeClass] = frame->next;
+            return frame;
+        }
+        return ::operator new((sizeClass + 1) * kFrameGrain);
+    }
+
+    void Give(void* frame, std::size_t size) {
+        const std::size_t sizeClass = ClassOf(size);
+        if (sizeClass >= kClasses) {
+            ::operator delete(frame);
+            return;
+        }
+        auto* node = static_cast<FreeFrame*>(frame);
+        node->next = free_[sizeClass];
+        free_[sizeClass] = node;
+    }
+
+private:
+    struct FreeFrame {
+        FreeFrame* next;
+    };
+    static std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kFrameGrain; }
+
+    std::array<FreeFrame*, kClasses> free_{};
+};
+
+FramePool& Frames() {
+    thread_local FramePool pool;
+    return pool;
+}
 
 void BeginWait(Routine::Handle waiting, WaitKind kind, double seconds) {
     RoutineState* root = waiting.promise().root;
@@ -55,6 +120,19 @@ std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle finished) no
     }
     if (root && !promise.parent) root->finished = true;
     return std::noop_coroutine();
+}
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    if (!kPoolFrames || framePoolGone) return ::operator new(size);
+    return Frames().Take(size);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    if (!kPoolFrames || framePoolGone) {
+        ::operator delete(frame);
+        return;
+    }
+    Frames().Give(frame, size);
 }
 
 void Routine::promise_type::unhandled_exception() noexcept {

@@ -21,7 +21,13 @@ RoutineScheduler::~RoutineScheduler() = default;
 
 RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     if (!routine.IsValid()) return {};
-    auto state = std::make_unique<RoutineState>();
+    std::unique_ptr<RoutineState> state;
+    if (spare_.empty()) {
+        state = std::make_unique<RoutineState>();
+    } else {
+        state = std::move(spare_.back());
+        spare_.pop_back();
+    }
     state->id = ++lastId_;
     state->scheduler = this;
     state->owner = &owner;
@@ -122,7 +128,18 @@ void RoutineScheduler::Tick() {
 
 void RoutineScheduler::Sweep() {
     if (ticking_ > 0) return;
-    std::erase_if(routines_, [](const auto& state) { return state->finished || state->stopped; });
+    // Ended states are kept for the next Start: a routine per hit must not allocate.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        std::unique_ptr<RoutineState>& state = routines_[i];
+        if (state->finished || state->stopped) {
+            *state = RoutineState{};  // frees the coroutine frames and lets go of the owner
+            spare_.push_back(std::move(state));
+        } else {
+            routines_[kept++] = std::move(state);
+        }
+    }
+    routines_.resize(kept);
     std::erase_if(delayed_, [](const DelayedCall& call) { return call.done || !call.owner; });
 }
 

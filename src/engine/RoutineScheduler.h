@@ -73,6 +73,7 @@ private:
 
     const Clock& clock_;
     std::vector<std::unique_ptr<RoutineState>> routines_;
+    std::vector<std::unique_ptr<RoutineState>> spare_;  // ended, ready for reuse
     std::vector<DelayedCall> delayed_;
     std::uint64_t lastId_ = 0;
     int ticking_ = 0;

@@ -4,6 +4,7 @@
 #include "engine/Event.h"
 #include "engine/Scene.h"
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <future>
@@ -66,7 +67,7 @@ public:
     /// The scene of objects kept across loads.
     Scene& survivors() { return *survivors_; }
     /// The active scene and the survivors, in that order.
-    std::vector<Scene*> LiveScenes() { return {active_.get(), survivors_.get()}; }
+    std::array<Scene*, 2> LiveScenes() { return {active_.get(), survivors_.get()}; }
 
     /// Starts loading the scene at `buildIndex` (or named `name`); nullptr (and a logged
     /// error) when there is no such scene. Single mode: activation replaces the active scene.

@@ -61,12 +61,42 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 glm::vec3 Transform::localEulerAngles() const { return EulerFromQuaternion(localRotation_); }
-void Transform::SetLocalEulerAngles(glm::vec3 degrees) { localRotation_ = QuaternionFromEuler(degrees); }
+void Transform::SetLocalEulerAngles(glm::vec3 degrees) {
+    localRotation_ = QuaternionFromEuler(degrees);
+    MarkWorldDirty();
+}
 
-glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+void Transform::MarkWorldDirty() {
+    if (worldDirty_) return;
+    worldDirty_ = true;
+    inverseDirty_ = true;
+    for (Transform* child : children_) child->MarkWorldDirty();
+}
+
+void Transform::UpdateWorld() const {
+    const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                            glm::scale(glm::mat4(1.0f), localScale_);
+    if (parent_) {
+        worldMatrix_ = parent_->localToWorldMatrix() * local;
+        worldRotation_ = parent_->worldRotation_ * localRotation_;  // fresh: just derived above
+    } else {
+        worldMatrix_ = local;
+        worldRotation_ = localRotation_;
+    }
+    worldDirty_ = false;
+}
+
+const glm::mat4& Transform::localToWorldMatrix() const {
+    if (worldDirty_) UpdateWorld();
+    return worldMatrix_;
+}
+
+const glm::mat4& Transform::worldToLocalMatrix() const {
+    if (inverseDirty_ || worldDirty_) {
+        inverseWorldMatrix_ = glm::inverse(localToWorldMatrix());
+        inverseDirty_ = false;
+    }
+    return inverseWorldMatrix_;
 }
 
 glm::vec3 Transform::position() const {
@@ -75,14 +105,18 @@ glm::vec3 Transform::position() const {
 
 void Transform::SetPosition(glm::vec3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+    MarkWorldDirty();
 }
 
 glm::quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+    if (!parent_) return localRotation_;
+    if (worldDirty_) UpdateWorld();
+    return worldRotation_;
 }
 
 void Transform::SetRotation(glm::quat world) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * world : world);
+    MarkWorldDirty();
 }
 
 glm::vec3 Transform::eulerAngles() const { return EulerFromQuaternion(rotation()); }
@@ -135,6 +169,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     LUVORA_ASSERT(owned != nullptr, "re-parenting an object that nobody owns");
 
     parent_ = newParent;
+    MarkWorldDirty();
     if (newParent) {
         newParent->children_.push_back(this);
         newParent->gameObject_.children_.push_back(std::move(owned));

@@ -28,9 +28,18 @@ public:
     glm::vec3 localPosition() const { return localPosition_; }
     glm::quat localRotation() const { return localRotation_; }
     glm::vec3 localScale() const { return localScale_; }
-    void SetLocalPosition(glm::vec3 value) { localPosition_ = value; }
-    void SetLocalRotation(glm::quat value) { localRotation_ = glm::normalize(value); }
-    void SetLocalScale(glm::vec3 value) { localScale_ = value; }
+    void SetLocalPosition(glm::vec3 value) {
+        localPosition_ = value;
+        MarkWorldDirty();
+    }
+    void SetLocalRotation(glm::quat value) {
+        localRotation_ = glm::normalize(value);
+        MarkWorldDirty();
+    }
+    void SetLocalScale(glm::vec3 value) {
+        localScale_ = value;
+        MarkWorldDirty();
+    }
     /// Local rotation as Euler angles in degrees (applied z, then x, then y).
     glm::vec3 localEulerAngles() const;
     void SetLocalEulerAngles(glm::vec3 degrees);
@@ -44,8 +53,9 @@ public:
     /// World scale, ignoring rotation and shear.
     glm::vec3 lossyScale() const;
 
-    glm::mat4 localToWorldMatrix() const;
-    glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    /// Cached until this transform or one of its parents changes.
+    const glm::mat4& localToWorldMatrix() const;
+    const glm::mat4& worldToLocalMatrix() const;
     glm::vec3 TransformPoint(glm::vec3 local) const;
     glm::vec3 InverseTransformPoint(glm::vec3 world) const;
     /// World directions of the local axes: +z, +x, +y.
@@ -65,12 +75,24 @@ private:
     friend class GameObject;
     friend class World;
     friend class Scene;
+    /// The world values of this transform and all below it must be derived again. A dirty
+    /// transform's descendants are all dirty too (a clean one was derived from clean parents),
+    /// so the walk stops at the first one already dirty.
+    void MarkWorldDirty();
+    void UpdateWorld() const;
+
     GameObject& gameObject_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;  // order = sibling order
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    // Derived from the parent chain on first use after a change.
+    mutable glm::mat4 worldMatrix_{1.0f};
+    mutable glm::mat4 inverseWorldMatrix_{1.0f};
+    mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable bool worldDirty_ = true;
+    mutable bool inverseDirty_ = true;
 };
 
 /// Rotation from Euler angles in degrees, applied z, then x, then y (the engine's convention).

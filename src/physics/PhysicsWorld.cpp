@@ -102,6 +102,10 @@ std::size_t PhysicsWorld::PairHash::operator()(const PairKey& key) const {
     return std::hash<std::uintptr_t>()(a * 0x9E3779B97F4A7C15ull ^ std::rotl(b, 29));
 }
 
+std::size_t PhysicsWorld::ManifoldHash::operator()(const btPersistentManifold* manifold) const {
+    return std::hash<const btPersistentManifold*>()(manifold);  // the table mixes the bits
+}
+
 PhysicsWorld::PairKey PhysicsWorld::KeyOf(const btCollisionObject* a, const btCollisionObject* b) {
     // Bullet may name a pair either way round; the key only identifies it, reports keep
     // Bullet's own (deterministic) order.
@@ -200,21 +204,18 @@ void PhysicsWorld::RemoveObject(btCollisionObject& object, bool rigid) {
     // Pairs of this object end here: a trigger it was inside hears it leave now, while both
     // colliders still exist; Bullet's own end callbacks then find no pair to report.
     std::vector<std::pair<Collider*, Collider*>> exits;  // (remaining, leaving)
-    for (auto it = pairContacts_.begin(); it != pairContacts_.end();) {
-        if (it->first.a != &object && it->first.b != &object) {
-            ++it;
-            continue;
-        }
-        const btCollisionObject* other = it->first.a == &object ? it->first.b : it->first.a;
+    pairContacts_.EraseIf([&](const PairKey& pair, int) {
+        if (pair.a != &object && pair.b != &object) return false;
+        const btCollisionObject* other = pair.a == &object ? pair.b : pair.a;
         Collider* leaving = Collider::FromBullet(&object);
         Collider* remaining = Collider::FromBullet(other);
         if (leaving && remaining && (leaving->isTrigger || remaining->isTrigger)) {
             exits.emplace_back(remaining, leaving);
         }
-        it = pairContacts_.erase(it);
-    }
-    std::erase_if(predictedHits_,
-                  [&object](const auto& hit) { return hit.first.a == &object || hit.first.b == &object; });
+        return true;
+    });
+    predictedHits_.EraseIf(
+        [&object](const PairKey& pair, std::uint64_t) { return pair.a == &object || pair.b == &object; });
     for (Event& event : pending_) {
         if (event.pair.a == &object || event.pair.b == &object) event.cancelled = true;
     }
@@ -242,22 +243,22 @@ void PhysicsWorld::RemoveObject(btCollisionObject& object, bool rigid) {
 void PhysicsWorld::OnPredictedContact(btPersistentManifold* manifold) {
     if (manifold->getNumContacts() == 0) return;
     const PairKey key = KeyOf(manifold->getBody0(), manifold->getBody1());
-    if (pairContacts_.count(key)) return;  // already touching
-    auto [it, fresh] = predictedHits_.try_emplace(key, steps_);
-    const bool recent = !fresh && it->second + kPredictedWindow >= steps_;
-    it->second = steps_;
+    if (pairContacts_.Contains(key)) return;  // already touching
+    auto [seen, fresh] = predictedHits_.TryEmplace(key, steps_);
+    const bool recent = !fresh && *seen + kPredictedWindow >= steps_;
+    *seen = steps_;
     if (recent) return;  // the same approach, seen again
     QueueEnter(manifold, key);
 }
 
 void PhysicsWorld::OnManifoldStarted(btPersistentManifold* manifold) {
-    if (!startedManifolds_.insert(manifold).second) return;
+    if (!startedManifolds_.TryEmplace(manifold, true).second) return;
     const PairKey key = KeyOf(manifold->getBody0(), manifold->getBody1());
-    if (++pairContacts_[key] != 1) return;
+    if (++*pairContacts_.TryEmplace(key, 0).first != 1) return;
     // A hit already reported from its speculative contact, now resting against the wall.
-    if (auto predicted = predictedHits_.find(key); predicted != predictedHits_.end()) {
-        const bool recent = predicted->second + kPredictedWindow >= steps_;
-        predictedHits_.erase(predicted);
+    if (const std::uint64_t* predicted = predictedHits_.Find(key)) {
+        const bool recent = *predicted + kPredictedWindow >= steps_;
+        predictedHits_.Erase(key);
         if (recent) return;
     }
     QueueEnter(manifold, key);
@@ -293,12 +294,12 @@ void PhysicsWorld::QueueEnter(btPersistentManifold* manifold, const PairKey& key
 }
 
 void PhysicsWorld::OnManifoldEnded(btPersistentManifold* manifold) {
-    if (startedManifolds_.erase(manifold) == 0) return;  // predictive contacts never start
+    if (!startedManifolds_.Erase(manifold)) return;  // predictive contacts never start
     const PairKey key = KeyOf(manifold->getBody0(), manifold->getBody1());
-    auto found = pairContacts_.find(key);
-    if (found == pairContacts_.end()) return;  // its object left; reported then
-    if (--found->second > 0) return;
-    pairContacts_.erase(found);
+    int* manifolds = pairContacts_.Find(key);
+    if (!manifolds) return;  // its object left; reported then
+    if (--*manifolds > 0) return;
+    pairContacts_.Erase(key);
     Collider* a = Collider::FromBullet(key.a);
     Collider* b = Collider::FromBullet(key.b);
     if (!a || !b || !(a->isTrigger || b->isTrigger)) return;
@@ -316,8 +317,8 @@ void PhysicsWorld::FixedStep(double seconds) {
     stepping_ = false;
     ++steps_;
     if (!predictedHits_.empty() && steps_ % 64 == 0) {
-        std::erase_if(predictedHits_,
-                      [this](const auto& hit) { return hit.second + kPredictedWindow < steps_; });
+        predictedHits_.EraseIf(
+            [this](const PairKey&, std::uint64_t seen) { return seen + kPredictedWindow < steps_; });
     }
 
     for (std::size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->PostStep();

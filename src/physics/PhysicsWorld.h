@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/Engine.h"
+#include "engine/FlatHashMap.h"
 #include "engine/Ref.h"
 
 #include <glm/glm.hpp>
@@ -9,8 +10,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 class btBroadphaseInterface;
@@ -90,6 +89,9 @@ private:
     struct PairHash {
         std::size_t operator()(const PairKey& key) const;
     };
+    struct ManifoldHash {
+        std::size_t operator()(const btPersistentManifold* manifold) const;
+    };
     struct Event {
         EventKind kind;
         PairKey pair;
@@ -112,9 +114,10 @@ private:
     std::unique_ptr<btDiscreteDynamicsWorld> world_;
     std::vector<Rigidbody*> bodies_;
     std::vector<Collider*> standalone_;
-    std::unordered_set<const btPersistentManifold*> startedManifolds_;
-    std::unordered_map<PairKey, int, PairHash> pairContacts_;  // manifolds with points, per pair
-    std::unordered_map<PairKey, std::uint64_t, PairHash> predictedHits_;  // pair -> step seen
+    // Flat tables: a new manifold every few steps per ball must not cost an allocation.
+    FlatHashMap<const btPersistentManifold*, bool, ManifoldHash> startedManifolds_;
+    FlatHashMap<PairKey, int, PairHash> pairContacts_;             // manifolds with points, per pair
+    FlatHashMap<PairKey, std::uint64_t, PairHash> predictedHits_;  // pair -> step seen
     std::vector<Event> pending_;
     std::vector<Event> delivering_;
     std::uint64_t steps_ = 0;

@@ -74,7 +74,8 @@ void RenderFrame::Collect(int width, int height) {
         shadowStrength = 0.0f;
     }
 
-    for (MeshRenderer* renderer : FindObjectsOfType<MeshRenderer>()) {
+    FindObjectsOfType(renderers);
+    for (MeshRenderer* renderer : renderers) {
         if (!renderer->isActiveAndEnabled() || !renderer->mesh || renderer->mesh->indices.empty()) continue;
         DrawItem item{renderer->mesh, renderer->material, renderer->transform().localToWorldMatrix(),
                       renderer->castShadows, renderer->receiveShadows};

@@ -12,6 +12,8 @@
 
 namespace luvora {
 
+class MeshRenderer;
+
 /// One mesh to draw, with its world matrix.
 struct DrawItem {
     std::shared_ptr<const Mesh> mesh;
@@ -41,6 +43,7 @@ struct RenderFrame {
 
     std::vector<DrawItem> opaque;
     std::vector<DrawItem> transparent;  ///< far to near
+    std::vector<MeshRenderer*> renderers;  ///< scratch of Collect, kept for its capacity
 
     /// Fills the frame from the running scenes for a picture of width x height pixels.
     /// Keeps the lists' capacity, so steady frames do not allocate.

@@ -27,8 +27,10 @@ constexpr const char* kBuildListPath = "content/build.json";
 // Beyond the countdown: the last win check may still be waiting when the time runs out.
 constexpr double kOutcomeGraceSeconds = 1.0;
 
-std::string MakeTempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "luvora-run-XXXXXX").string();
+std::string MakeTempFolder(const std::string& parent = "") {
+    const std::filesystem::path folder =
+        parent.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(parent);
+    std::string pattern = (folder / "luvora-run-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) return {};
     return pattern;
 }
@@ -124,7 +126,7 @@ LevelRun::LevelRun(const std::string& scene, InputScript script, LevelRunOptions
         return;
     }
     if (options.quiet) capture_ = std::make_unique<ScopedLogCapture>(true);
-    dataPath_ = MakeTempFolder();
+    dataPath_ = MakeTempFolder(options.dataParent);
     if (dataPath_.empty()) {
         error_ = "cannot make a temporary data folder";
         return;

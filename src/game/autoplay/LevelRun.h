@@ -46,6 +46,8 @@ BuildList ReadBuildList(const std::string& projectRoot = "");
 struct LevelRunOptions {
     std::string projectRoot;  ///< "" = the folder the engine finds
     bool quiet = true;        ///< keep the run's log off the console (it is still collected)
+    /// Where the run's temporary data folder is made; "" = the system's temporary folder.
+    std::string dataParent;
 };
 
 /// What a run shows of its level at one moment.

@@ -66,7 +66,7 @@ void SoundEffectsManager::ReturnToPool(AudioSource* src) {
                     [src](const Ref<AudioSource>& idle) { return idle.Get() == src; })) {
         return;
     }
-    plays_.erase(src);
+    plays_.Erase(src);
     src->Stop();
     src->clip = nullptr;
     src->gameObject().SetActive(false);
@@ -85,7 +85,7 @@ void SoundEffectsManager::PlaySoundEffectClip(std::shared_ptr<AudioClip> clip, T
     // The source is busy for the clip's nominal length whatever the pitch: a slowed sound is
     // stopped at that point, a sped-up one keeps its source a little after it ended.
     const std::uint64_t play = ++nextPlay_;
-    plays_[source] = play;
+    *plays_.TryEmplace(source, play).first = play;
     StartCoroutine(ReturnWhenDone(Ref<AudioSource>(source), play, clip->length()));
 }
 
@@ -100,8 +100,8 @@ Routine SoundEffectsManager::ReturnWhenDone(Ref<AudioSource> source, std::uint64
     co_await WaitForSeconds(seconds);
     AudioSource* busy = source.Get();
     if (!busy) co_return;  // destroyed meanwhile
-    const auto latest = plays_.find(busy);
-    if (latest == plays_.end() || latest->second != play) co_return;
+    const std::uint64_t* latest = plays_.Find(busy);
+    if (!latest || *latest != play) co_return;
     ReturnToPool(busy);
 }
 

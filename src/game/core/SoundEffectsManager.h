@@ -4,13 +4,14 @@
 #include "audio/AudioClip.h"
 #include "audio/AudioSource.h"
 #include "engine/Component.h"
+#include "engine/FlatHashMap.h"
 #include "engine/Ref.h"
+#include "engine/RingQueue.h"
 #include "engine/SceneDocument.h"
 
 #include <cstdint>
-#include <deque>
+#include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace luvora {
@@ -29,7 +30,7 @@ public:
     /// none). None: plain sources sending to the "SoundEffects" group.
     std::shared_ptr<Prefab> soundEffectTemplate;
     std::int32_t poolSize = 10;         ///< sources made at creation
-    std::deque<Ref<AudioSource>> pool;  ///< idle sources, oldest first
+    RingQueue<Ref<AudioSource>> pool;   ///< idle sources, oldest first
 
     /// Plays `clip` once from the position `spawnTransform` has now (the sound stays there), at
     /// `volume` (0..1) and `pitch` (1 = normal). The source goes back to the pool when the
@@ -57,7 +58,8 @@ private:
 
     // The latest play of each busy source: a timer of an earlier play (the source was returned
     // by hand and reused since) leaves the new sound alone.
-    std::unordered_map<const AudioSource*, std::uint64_t> plays_;
+    // Flat: a sound per hit must not allocate.
+    FlatHashMap<const AudioSource*, std::uint64_t, std::hash<const AudioSource*>> plays_;
     std::uint64_t nextPlay_ = 0;
 };
 
