@@ -64,7 +64,7 @@ void SaveManager::Awake() {
     }
     instance = this;
     DontDestroyOnLoad(&gameObject());
-    writer_ = std::make_unique<CoalescingFileWriter>(SavePath(), BackupPath());
+    if (!writer_) writer_ = std::make_unique<CoalescingFileWriter>(SavePath(), BackupPath());
     // A temporary file left by a save that was cut short is never the profile: the rename
     // that would have made it one did not happen.
     for (const std::string& path : {SavePath(), BackupPath()}) {
@@ -184,7 +184,10 @@ void SaveManager::Save() {
     if (!savingOff_.empty()) {
         if (!savingOffLogged_) Log::Warning("Progress is not saved in this run: {}", savingOff_);
         savingOffLogged_ = true;
-    } else if (writer_) {
+    } else {
+        // A profile saved before its store woke (set up by code, not by a scene) still reaches
+        // the disk.
+        if (!writer_) writer_ = std::make_unique<CoalescingFileWriter>(SavePath(), BackupPath());
         const std::vector<std::uint8_t> bytes = SaveFileCodec::Write(ToPlayerData());
         const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
         if (auto error = writer_->Replace(view)) {
