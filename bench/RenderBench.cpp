@@ -1,4 +1,4 @@
-// The cost of drawing a frame of the Sandbox offscreen at 1280x720 (Mesa llvmpipe on CI).
+// The cost of drawing a frame offscreen at 1280x720 (Mesa llvmpipe on CI): the Sandbox and a level.
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/SceneDocument.h"
@@ -14,7 +14,9 @@
 namespace luvora {
 namespace {
 
-void BM_RenderSandbox(benchmark::State& state) {
+/// Draws frames of the scene document at `path` in a hidden 1280x720 window with `samples`
+/// (-1: the renderer's default quality), counting the GPU's (llvmpipe's) work too.
+void RenderScene(benchmark::State& state, const char* path, int samples) {
     ScopedLogCapture quiet;
     if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     EngineOptions options;
@@ -25,14 +27,14 @@ void BM_RenderSandbox(benchmark::State& state) {
     platform::PlatformOptions platformOptions;
     platformOptions.hidden = true;
     platformOptions.size = {1280, 720};
-    platformOptions.samples = static_cast<int>(state.range(0));
+    platformOptions.samples = samples;
     platform::DesktopPlatform desktop(engine, platformOptions);
     if (auto error = desktop.Start()) {
         state.SkipWithError(error->message.c_str());
         return;
     }
-    if (auto error = engine.scenes().LoadSceneNow("Sandbox", [&](Scene& scene) {
-            if (auto e = BuildSceneFromDocument("content/scenes/Sandbox.json", scene, engine.assets())) Log::Error("{}", *e);
+    if (auto error = engine.scenes().LoadSceneNow("Bench", [&](Scene& scene) {
+            if (auto e = BuildSceneFromDocument(path, scene, engine.assets())) Log::Error("{}", *e);
         })) {
         state.SkipWithError(error->c_str());
         return;
@@ -43,8 +45,20 @@ void BM_RenderSandbox(benchmark::State& state) {
         glFinish();  // count the GPU's (llvmpipe's) work, not only the queueing of it
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["msaa"] = desktop.quality().samples;
+    state.counters["shadowMap"] = desktop.quality().shadowMapSize;
+}
+
+void BM_RenderSandbox(benchmark::State& state) {
+    RenderScene(state, "content/scenes/Sandbox.json", static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_RenderSandbox)->Arg(4)->Arg(0)->ArgName("msaa")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+/// The busiest shipped level, playing, with the quality this machine's renderer gets by default.
+void BM_RenderLevel(benchmark::State& state) {
+    RenderScene(state, "content/levels/Level_12.json", -1);
+}
+BENCHMARK(BM_RenderLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace luvora

@@ -7,6 +7,7 @@
 #include "engine/input/InputScriptRecorder.h"
 #include "game/autoplay/Autoplay.h"
 #include "game/online/AnalyticsService.h"
+#include "game/play/LevelCompleteManager.h"
 #include "platform/DesktopPlatform.h"
 
 #include <CLI/CLI.hpp>
@@ -31,7 +32,7 @@ struct Options {
     std::string size = "1280x720";
     bool fullScreen = false;
     bool noVsync = false;
-    int samples = 4;
+    int samples = -1;          // -1: by the renderer (none on a software one)
     std::string inputScript;   // replay these touches and tilts instead of the player's
     std::string recordScript;  // write the input of this run as a script
     bool autoplay = false;     // find drags that win the scene first, then play them
@@ -100,7 +101,8 @@ int main(int argc, char** argv) {
     cli.add_option("--size", options.size, "window size in points, or picture size headless (WxH)");
     cli.add_flag("--fullscreen", options.fullScreen, "start in full screen (F11 or Alt+Enter toggles)");
     cli.add_flag("--no-vsync", options.noVsync, "do not wait for the display; the target frame rate paces");
-    cli.add_option("--msaa", options.samples, "samples per pixel for anti-aliasing (0 = off)")
+    cli.add_option("--msaa", options.samples,
+                   "samples per pixel for anti-aliasing (0 = off; default 4, none on a software renderer)")
         ->check(CLI::Range(0, 16));
     cli.add_option("--input", options.inputScript,
                    "play this input script (JSON lines) instead of the player's input");
@@ -160,6 +162,8 @@ int main(int argc, char** argv) {
     platformOptions.vsync = !options.noVsync;
     platformOptions.samples = options.samples;
     platformOptions.playerInput = !replaying;
+    // Levels run at the display's pace; the menus, loading screen included, are capped.
+    platformOptions.showingMenu = [] { return !luvora::LevelCompleteManager::Instance; };
     const int frames = options.frames > 0 ? options.frames : (options.headless ? 120 : 0);
     const double dt = options.dt > 0.0 ? options.dt : (options.headless ? 1.0 / 60.0 : 0.0);
 

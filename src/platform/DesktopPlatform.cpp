@@ -98,10 +98,17 @@ std::optional<PlatformError> DesktopPlatform::Start() {
         return PlatformError{"luvora: " + error->message};
     }
     Log::Info("Window: {}, vsync {}", window_->glDescription(), window_->vsync() ? "on" : "off");
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    quality_ = ChooseRenderQuality(renderer ? renderer : "", options_.samples);
+    Log::Info("Picture: {} renderer, {}x MSAA, {} shadow map, {} shadow taps",
+              quality_.softwareRenderer ? "software" : "hardware", quality_.samples, quality_.shadowMapSize,
+              (2 * quality_.shadowKernel + 1) * (2 * quality_.shadowKernel + 1));
 
     scene_ = std::make_unique<SceneRenderer>();
-    if (auto error = scene_->Init()) return PlatformError{"luvora: cannot build the renderer: " + *error};
-    target_ = std::make_unique<FrameTarget>(options_.samples);
+    if (auto error = scene_->Init(quality_.shadowMapSize, quality_.shadowKernel)) {
+        return PlatformError{"luvora: cannot build the renderer: " + *error};
+    }
+    target_ = std::make_unique<FrameTarget>(quality_.samples);
     ui_ = std::make_unique<UiLayer>();
     if (auto error = ui_->Init()) return PlatformError{"luvora: cannot build the UI renderer: " + *error};
 
@@ -172,6 +179,9 @@ void DesktopPlatform::Render() {
 double DesktopPlatform::PacingRate() const {
     const int target = engine_.app().targetFrameRate;
     if (target > 0) return target;
+    // Vsync does not pace every driver (a software one under a virtual display swaps at once),
+    // and a menu needs no more than this anywhere.
+    if (options_.showingMenu && options_.showingMenu()) return options_.menuFrameRate;
     // No target: vsync paces; without it, do not spin faster than a phone's 60.
     return window_ && window_->vsync() ? 0.0 : 60.0;
 }

@@ -8,7 +8,11 @@
 #include "platform/DesktopDevice.h"
 #include "platform/FramePacer.h"
 
+#include "platform/RenderQuality.h"
+
 #include <glm/glm.hpp>
+
+#include <functional>
 
 #include <memory>
 #include <optional>
@@ -28,7 +32,11 @@ struct PlatformOptions {
     glm::ivec2 size{1280, 720};      ///< window points, or pixels of a hidden window's picture
     bool fullScreen = false;
     bool vsync = true;
-    int samples = 4;                 ///< multisampling of the frame; 0 turns it off
+    int samples = -1;  ///< multisampling of the frame; 0 turns it off, -1 = by the renderer
+    /// True while a menu (no level) is showing; such frames are capped at menuFrameRate so an
+    /// idle menu does not keep cores busy. None: never a menu.
+    std::function<bool()> showingMenu;
+    int menuFrameRate = 30;          ///< frames per second in menus
     bool playerInput = true;         ///< false: mouse, keys, pads and tilt are ignored (a script feeds input)
     bool helpOverlay = true;         ///< the controls line at the bottom (off for pictures made by tools)
 };
@@ -67,6 +75,8 @@ public:
     InputState& input() { return input_; }
     DesktopDevice& device() { return device_; }
     bool hasWindow() const { return window_ != nullptr; }
+    /// What the scene is drawn with (known once Start opened the window).
+    const RenderQuality& quality() const { return quality_; }
 
     // EngineSystem
     void PollInput() override;
@@ -93,6 +103,7 @@ private:
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<FrameTarget> target_;
     std::unique_ptr<UiLayer> ui_;
+    RenderQuality quality_;
     RenderFrame frame_;
     FramePacer pacer_;
     bool sdlStarted_ = false;

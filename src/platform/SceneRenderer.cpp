@@ -26,6 +26,7 @@ in vec3 vWorld; in vec3 vNormal; in vec2 vUv; in vec4 vShadow;
 uniform sampler2D uTexture; uniform sampler2DShadow uShadowMap;
 uniform vec4 uColor; uniform vec3 uEmission; uniform float uSpecular; uniform float uShininess;
 uniform int uUnlit; uniform int uReceiveShadows; uniform int uShadows; uniform float uShadowStrength;
+uniform int uShadowKernel;
 uniform vec3 uLightDirection; uniform vec3 uLightColor; uniform vec3 uAmbient; uniform vec3 uCameraPosition;
 out vec4 fragColor;
 
@@ -39,10 +40,11 @@ float Lit(vec3 n, vec3 l) {
     float bias = max(0.0025 * (1.0 - dot(n, l)), 0.0006);
     vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
     float sum = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
+    for (int x = -uShadowKernel; x <= uShadowKernel; ++x)
+        for (int y = -uShadowKernel; y <= uShadowKernel; ++y)
             sum += texture(uShadowMap, vec3(p.xy + vec2(x, y) * texel * 1.5, p.z - bias));
-    return mix(1.0 - uShadowStrength, 1.0, sum / 9.0);
+    float taps = float((2 * uShadowKernel + 1) * (2 * uShadowKernel + 1));
+    return mix(1.0 - uShadowStrength, 1.0, sum / taps);
 }
 
 void main() {
@@ -100,7 +102,9 @@ SceneRenderer::~SceneRenderer() {
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
 }
 
-std::optional<std::string> SceneRenderer::Init() {
+std::optional<std::string> SceneRenderer::Init(int shadowMapSize, int shadowKernel) {
+    shadowMapSize_ = shadowMapSize;
+    shadowKernel_ = shadowKernel;
     if (auto error = lit_.Build(kLitVertex, kLitFragment)) return "lit " + *error;
     if (auto error = depth_.Build(kDepthVertex, kDepthFragment)) return "shadow " + *error;
     if (auto error = sky_.Build(kSkyVertex, kSkyFragment)) return "sky " + *error;
@@ -109,8 +113,8 @@ std::optional<std::string> SceneRenderer::Init() {
 
     glGenTextures(1, &shadowTexture_);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
-                 GL_FLOAT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowMapSize_, shadowMapSize_, 0,
+                 GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -167,7 +171,7 @@ void SceneRenderer::Draw(const RenderFrame& frame, glm::ivec2 size) {
 
 void SceneRenderer::DrawShadowMap(const RenderFrame& frame) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glViewport(0, 0, shadowMapSize_, shadowMapSize_);
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -207,6 +211,7 @@ void SceneRenderer::DrawItems(const RenderFrame& frame, const std::vector<DrawIt
     lit_.Set("uCameraPosition", frame.cameraPosition);
     lit_.Set("uShadows", frame.shadows ? 1 : 0);
     lit_.Set("uShadowStrength", frame.shadowStrength);
+    lit_.Set("uShadowKernel", shadowKernel_);
     lit_.Set("uTexture", 0);
     lit_.Set("uShadowMap", 1);
     glActiveTexture(GL_TEXTURE1);

@@ -13,15 +13,15 @@ namespace luvora::platform {
 /// The 3D part of a frame. Needs a current GL 3.3 context for its whole life.
 class SceneRenderer {
 public:
-    static constexpr int kShadowMapSize = 2048;  ///< texels per side
-
     SceneRenderer() = default;
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
-    /// Builds the shaders and the shadow map; an error names the failing shader.
-    std::optional<std::string> Init();
+    /// Builds the shaders and the shadow map of `shadowMapSize` texels per side, softened over
+    /// (2 x shadowKernel + 1)^2 filtered taps; an error names the failing shader.
+    std::optional<std::string> Init(int shadowMapSize = 2048, int shadowKernel = 1);
+    int shadowMapSize() const { return shadowMapSize_; }
     /// Draws into the bound framebuffer of `size` pixels.
     void Draw(const RenderFrame& frame, glm::ivec2 size);
     GlResources& resources() { return *resources_; }
@@ -34,6 +34,8 @@ private:
     std::optional<GlResources> resources_;
     GlProgram lit_, depth_, sky_;
     GLuint shadowFbo_ = 0, shadowTexture_ = 0, emptyVao_ = 0;
+    int shadowMapSize_ = 2048;
+    int shadowKernel_ = 1;
 };
 
 }  // namespace luvora::platform
