@@ -74,17 +74,6 @@ int ResolveScene(const luvora::SceneManager& scenes, const std::string& scene) {
     return scene.empty() ? 0 : scenes.ResolveBuildIndex(scene);
 }
 
-bool ParseSize(const std::string& text, glm::ivec2& out) {
-    int w = 0, h = 0;
-    char x = 0;
-    if (std::sscanf(text.c_str(), "%d%c%d", &w, &x, &h) != 3 || (x != 'x' && x != 'X') || w < 16 || h < 16 ||
-        w > 8192 || h > 8192) {
-        return false;
-    }
-    out = {w, h};
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,6 +100,18 @@ int main(int argc, char** argv) {
                  "search drags that win the scene, then play them (headless: exit 0 only when won)")
         ->excludes("--input");
     CLI11_PARSE(cli, argc, argv);
+    const auto windowSize = luvora::platform::ParseWindowSize(options.size);
+    if (!windowSize) {
+        std::fprintf(stderr, "luvora: --size \"%s\" must be WIDTHxHEIGHT like 1280x720, each side %d-%d\n",
+                     options.size.c_str(), luvora::platform::kMinWindowSide,
+                     luvora::platform::kMaxWindowSide);
+        return 1;
+    }
+    const luvora::ContentSearch content = luvora::FindContentRoot();
+    if (!content.found) {
+        std::fprintf(stderr, "luvora: %s\n", content.Problem().c_str());
+        return 1;
+    }
 
     // One running copy per data folder: two would overwrite each other's saves.
     const std::string dataFolder = options.dataDir.empty() ? luvora::DefaultDataFolder() : options.dataDir;
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
     // Autoplay solves the level in engines of its own before this run's engine starts.
     std::optional<luvora::autoplay::AutoplayScript> autoplay;
     if (options.autoplay) {
-        autoplay = luvora::autoplay::FindAutoplayScript(options.scene);
+        autoplay = luvora::autoplay::FindAutoplayScript(options.scene, content.root);
         if (!autoplay) return 1;
         script = autoplay->script;
     }
@@ -151,10 +152,7 @@ int main(int argc, char** argv) {
     }
 
     luvora::platform::PlatformOptions platformOptions;
-    if (!ParseSize(options.size, platformOptions.size)) {
-        std::fprintf(stderr, "luvora: --size must look like 1280x720\n");
-        return 1;
-    }
+    platformOptions.size = *windowSize;
     const bool picture = !options.screenshot.empty();
     platformOptions.window = !options.headless || picture;
     platformOptions.hidden = options.headless;
@@ -169,6 +167,7 @@ int main(int argc, char** argv) {
 
     luvora::EngineOptions engineOptions;
     engineOptions.dataPath = options.dataDir;
+    engineOptions.projectRoot = content.root;
     luvora::Engine engine(engineOptions);
     // Destroyed before the engine: it waits for its readiness check first.
     luvora::LocalAnalyticsService analytics(luvora::Application::persistentDataPath());

@@ -15,21 +15,61 @@ namespace luvora {
 namespace {
 Engine* g_current = nullptr;
 
-/// The folder that holds content/build.json: $LUVORA_ROOT, else the first match upwards from
-/// the working folder.
-std::string FindProjectRoot() {
-    if (const char* root = std::getenv("LUVORA_ROOT"); root && *root) return root;
-    std::error_code error;
-    for (auto folder = std::filesystem::current_path(error); !folder.empty(); folder = folder.parent_path()) {
-        if (std::filesystem::exists(folder / "content" / "build.json", error)) return folder.string();
-        if (folder == folder.parent_path()) break;
-    }
-    return std::filesystem::current_path(error).string();
-}
 }  // namespace
 
+ContentSearch FindContentRoot(const std::string& rootVariable, const std::string& workingFolder,
+                              const std::string& executable) {
+    namespace fs = std::filesystem;
+    ContentSearch search;
+    std::error_code error;
+    const auto holdsContent = [&](const fs::path& folder) {
+        search.looked.push_back(folder.string());
+        if (!fs::exists(folder / "content" / "build.json", error)) return false;
+        search.root = folder.string();
+        search.found = true;
+        return true;
+    };
+    // A root the player named is the only place looked at: finding another copy would hide the typo.
+    if (!rootVariable.empty()) {
+        if (!holdsContent(rootVariable)) search.root = rootVariable;
+        return search;
+    }
+    for (fs::path folder = workingFolder; !folder.empty(); folder = folder.parent_path()) {
+        if (holdsContent(folder)) return search;
+        if (folder == folder.parent_path()) break;
+    }
+    // Beside the executable: the source tree above a build folder, or an installed prefix
+    // (<prefix>/bin/luvora with <prefix>/share/luvora/content).
+    if (!executable.empty()) {
+        for (fs::path folder = fs::path(executable).parent_path(); !folder.empty();
+             folder = folder.parent_path()) {
+            if (holdsContent(folder) || holdsContent(folder / "share" / "luvora")) return search;
+            if (folder == folder.parent_path()) break;
+        }
+    }
+    search.root = workingFolder;
+    return search;
+}
+
+ContentSearch FindContentRoot() {
+    std::error_code error;
+    const char* root = std::getenv("LUVORA_ROOT");
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    return FindContentRoot(root ? root : "", std::filesystem::current_path(error).string(),
+                           error ? std::string() : executable.string());
+}
+
+std::string ContentSearch::Problem() const {
+    if (found) return {};
+    std::string text = "Cannot find the game's content/build.json; looked in";
+    for (std::size_t i = 0; i < looked.size(); ++i) text += (i ? ", " : " ") + looked[i];
+    return text + " (set LUVORA_ROOT to the folder that holds content/)";
+}
+
 Engine::Engine(EngineOptions options)
-    : projectRoot_(options.projectRoot.empty() ? FindProjectRoot() : options.projectRoot),
+    : contentSearch_(options.projectRoot.empty() ? FindContentRoot()
+                                                 : ContentSearch{options.projectRoot, true, {}}),
+      projectRoot_(contentSearch_.root),
       random_(options.seed),
       previous_(g_current) {
     g_current = this;
@@ -70,10 +110,16 @@ Engine& Engine::Current() {
     return *g_current;
 }
 
-Engine* Engine::TryCurrent() { return g_current; }
+Engine* Engine::TryCurrent() {
+    return g_current;
+}
 
-void Engine::AddSystem(EngineSystem& system) { systems_.push_back(&system); }
-void Engine::RemoveSystem(EngineSystem& system) { std::erase(systems_, &system); }
+void Engine::AddSystem(EngineSystem& system) {
+    systems_.push_back(&system);
+}
+void Engine::RemoveSystem(EngineSystem& system) {
+    std::erase(systems_, &system);
+}
 
 std::shared_ptr<void>& Engine::Extension(std::type_index type) {
     for (auto& [key, value] : extensions_) {

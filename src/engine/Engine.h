@@ -32,11 +32,28 @@ public:
     virtual void Render() {}
 };
 
+/// Where the game's content/ (with assets/ beside it) was looked for, and found.
+struct ContentSearch {
+    std::string root;  ///< the folder found; when not found, the best guess
+    bool found = false;
+    std::vector<std::string> looked;  ///< every folder tried, in order
+    /// One line naming every folder tried; empty when found.
+    std::string Problem() const;
+};
+
+/// Looks for the folder holding content/build.json: only `rootVariable` when set (LUVORA_ROOT);
+/// else the working folder and its parents, then the executable's folder and its parents, each
+/// also as <folder>/share/luvora (an installed prefix).
+ContentSearch FindContentRoot(const std::string& rootVariable, const std::string& workingFolder,
+                              const std::string& executable);
+/// The same for this process: $LUVORA_ROOT, the working folder and /proc/self/exe.
+ContentSearch FindContentRoot();
+
 struct EngineOptions {
-    std::string projectRoot;   ///< folder holding content/ and assets/; "" = search for it
-    std::string dataPath;      ///< persistent data folder; "" = DefaultDataFolder()
+    std::string projectRoot;     ///< folder holding content/ and assets/; "" = search for it
+    std::string dataPath;        ///< persistent data folder; "" = DefaultDataFolder()
     std::uint32_t seed = 12345;  ///< seed of the game's random numbers
-    bool logToFile = true;     ///< also write the log to luvora.log in the data folder
+    bool logToFile = true;       ///< also write the log to luvora.log in the data folder
 };
 
 /// One running game. Creating it makes it the current engine for the static facades.
@@ -64,6 +81,8 @@ public:
     Assets& assets() { return *assets_; }
     MainThreadQueue& mainThread() { return mainThread_; }
     const std::string& projectRoot() const { return projectRoot_; }
+    /// How projectRoot() was found (given in the options counts as found).
+    const ContentSearch& contentSearch() const { return contentSearch_; }
 
     /// Systems are not owned; remove them before destroying them.
     void AddSystem(EngineSystem& system);
@@ -74,6 +93,7 @@ public:
     std::shared_ptr<void>& Extension(std::type_index type);
 
 private:
+    ContentSearch contentSearch_;
     std::string projectRoot_;
     Clock clock_;
     RoutineScheduler routines_{clock_};

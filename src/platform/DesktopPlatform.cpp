@@ -32,6 +32,26 @@ double SteadySeconds() {
 }
 }  // namespace
 
+std::optional<glm::ivec2> ParseWindowSize(std::string_view text) {
+    // Digits only, so signs, spaces and trailing characters that sscanf would let by are refused.
+    const auto side = [](std::string_view digits) -> std::optional<int> {
+        if (digits.empty() || digits.size() > 5) return std::nullopt;
+        int value = 0;
+        for (const char c : digits) {
+            if (c < '0' || c > '9') return std::nullopt;
+            value = value * 10 + (c - '0');
+        }
+        if (value < kMinWindowSide || value > kMaxWindowSide) return std::nullopt;
+        return value;
+    };
+    const std::size_t x = text.find_first_of("xX");
+    if (x == std::string_view::npos) return std::nullopt;
+    const auto width = side(text.substr(0, x));
+    const auto height = side(text.substr(x + 1));
+    if (!width || !height) return std::nullopt;
+    return glm::ivec2(*width, *height);
+}
+
 DesktopPlatform::DesktopPlatform(Engine& engine, PlatformOptions options)
     : engine_(engine), options_(options), device_(engine.app().persistentDataPath) {
     previousInput_ = Input::SetState(&input_);
@@ -69,7 +89,8 @@ std::optional<PlatformError> DesktopPlatform::Start() {
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     const bool askedDriver = asked && *asked;
     const bool display = HasEnvironment("DISPLAY") || HasEnvironment("WAYLAND_DISPLAY");
-    const std::string noDisplay = "luvora: no display to open a window on; run with --headless to play without one";
+    const std::string noDisplay =
+        "luvora: no display to open a window on; run with --headless to play without one";
     if (!display && !askedDriver) {
         if (!options_.hidden) return PlatformError{noDisplay};
         // Headless pictures need no display: draw offscreen (EGL) without probing for one.
@@ -81,7 +102,8 @@ std::optional<PlatformError> DesktopPlatform::Start() {
     sdlStarted_ = true;
     // SDL falls back to drivers without a screen; a visible window there would be a lie.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    if (!options_.hidden && !askedDriver && (driver == "offscreen" || driver == "dummy")) return PlatformError{noDisplay};
+    if (!options_.hidden && !askedDriver && (driver == "offscreen" || driver == "dummy"))
+        return PlatformError{noDisplay};
     // Optional devices: their absence is normal on a desktop.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_InitSubSystem(SDL_INIT_SENSOR);
@@ -127,7 +149,9 @@ void DesktopPlatform::UpdateScreen() {
     screen.height = pixels.y;
     screen.dpi = window_->dpi();
     screen.fullScreen = window_->fullScreen();
-    if (sdlInput_) sdlInput_->SetScreen(glm::vec2(options_.hidden ? options_.size : window_->pointSize()), glm::vec2(pixels));
+    if (sdlInput_)
+        sdlInput_->SetScreen(glm::vec2(options_.hidden ? options_.size : window_->pointSize()),
+                             glm::vec2(pixels));
 }
 
 void DesktopPlatform::PollInput() {
@@ -188,7 +212,8 @@ double DesktopPlatform::PacingRate() const {
 
 void DesktopPlatform::Run(int maxFrames, double fixedSeconds) {
     double last = SteadySeconds();
-    for (int frame = 0; (maxFrames <= 0 || frame < maxFrames) && !quit_ && !engine_.app().quitRequested; ++frame) {
+    for (int frame = 0; (maxFrames <= 0 || frame < maxFrames) && !quit_ && !engine_.app().quitRequested;
+         ++frame) {
         double seconds = fixedSeconds;
         if (fixedSeconds <= 0.0) {
             pacer_.SetRate(PacingRate());
@@ -226,9 +251,13 @@ bool DesktopPlatform::SaveScreenshot(const std::string& path) {
     return true;
 }
 
-void DesktopPlatform::Quit() { quit_ = true; }
+void DesktopPlatform::Quit() {
+    quit_ = true;
+}
 
-void DesktopPlatform::SetTargetFrameRate(int framesPerSecond) { pacer_.SetRate(framesPerSecond > 0 ? framesPerSecond : 0); }
+void DesktopPlatform::SetTargetFrameRate(int framesPerSecond) {
+    pacer_.SetRate(framesPerSecond > 0 ? framesPerSecond : 0);
+}
 
 void DesktopPlatform::SetScreenSleepAllowed(bool allowed) {
     if (!sdlStarted_) return;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace luvora::platform {
 
@@ -27,9 +28,9 @@ class UiLayer;
 class Window;
 
 struct PlatformOptions {
-    bool window = true;              ///< false: no window at all (headless without pictures)
-    bool hidden = false;             ///< a window nobody sees, for headless screenshots
-    glm::ivec2 size{1280, 720};      ///< window points, or pixels of a hidden window's picture
+    bool window = true;          ///< false: no window at all (headless without pictures)
+    bool hidden = false;         ///< a window nobody sees, for headless screenshots
+    glm::ivec2 size{1280, 720};  ///< window points, or pixels of a hidden window's picture
     bool fullScreen = false;
     bool vsync = true;
     int samples = -1;  ///< multisampling of the frame; 0 turns it off, -1 = by the renderer
@@ -40,6 +41,14 @@ struct PlatformOptions {
     bool playerInput = true;         ///< false: mouse, keys, pads and tilt are ignored (a script feeds input)
     bool helpOverlay = true;         ///< the controls line at the bottom (off for pictures made by tools)
 };
+
+/// Smallest and largest window side in points (or picture side headless).
+inline constexpr int kMinWindowSide = 16;
+inline constexpr int kMaxWindowSide = 8192;
+
+/// "WxH" (e.g. "1280x720", also "1280X720") with both sides within the limits; nothing else,
+/// not even trailing characters, is accepted.
+std::optional<glm::ivec2> ParseWindowSize(std::string_view text);
 
 /// A failure to start: one line for the player and the exit code to leave with.
 struct PlatformError {

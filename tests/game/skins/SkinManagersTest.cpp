@@ -62,12 +62,13 @@ struct Balls {
             applier->Videos = Videos();
             applier->videoPlayer = player;
             applier->videoMaterial = video;
-            if (saved) {
-                profile->CurrentSelectedBall = *saved;
-                profile->Save();
-            }
-            profile->CurrentSelectedBall = inMemory;
         });
+        // The profile saves once it is awake; the applier reads the file on its first frame.
+        if (saved) {
+            profile->CurrentSelectedBall = *saved;
+            profile->Save();
+        }
+        profile->CurrentSelectedBall = inMemory;
         game.RunFrames(1);
     }
 
