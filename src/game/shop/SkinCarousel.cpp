@@ -6,7 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/play/SoundEffectsManager.h"
+#include "game/core/SoundEffectsManager.h"
 #include "game/profile/CoinManager.h"
 #include "game/profile/NumberFormat.h"
 #include "game/profile/SaveManager.h"

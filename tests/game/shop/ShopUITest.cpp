@@ -3,7 +3,7 @@
 
 #include "engine/Time.h"
 #include "engine/ui/Button.h"
-#include "game/menus/GameManager.h"
+#include "game/core/GameManager.h"
 #include "support/HeadlessGame.h"
 
 #include <gtest/gtest.h>
