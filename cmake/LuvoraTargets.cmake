@@ -11,11 +11,20 @@ function(luvora_warnings target)
   target_compile_options(${target} PRIVATE -ffp-contract=off)
 endfunction()
 
-# One object library per source folder (recursively).
+# One object library per layer folder (recursively). Each layer gets an include root of its
+# own, <build>/include/<layer>/<layer> -> src/<layer>, so `#include "engine/Log.h"` keeps its
+# form while a layer sees only its own headers and those of the layers it links: a game file
+# that includes a platform header does not build.
 function(luvora_layer name dir)
+  get_filename_component(folder ${dir} NAME)
+  set(root ${CMAKE_BINARY_DIR}/include/${folder})
+  file(MAKE_DIRECTORY ${root})
+  file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${dir} ${root}/${folder} SYMBOLIC)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   add_library(${name} OBJECT ${sources})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_include_directories(${name} PUBLIC ${root})
+  # Messages and asserts name headers by their place in the tree, not by the staged link.
+  target_compile_options(${name} PUBLIC -fmacro-prefix-map=${root}/=${CMAKE_SOURCE_DIR}/src/)
   luvora_warnings(${name})
 endfunction()
 

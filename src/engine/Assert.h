@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-/// Stops the program with the reason when `cond` is false: for broken invariants only.
+#ifndef NDEBUG
+/// Stops the program with the reason when `cond` is false: for broken invariants only, in
+/// debug and sanitizer builds. Release builds (NDEBUG) compile the check away unevaluated.
 #define LUVORA_ASSERT(cond, why)                                                              \
     do {                                                                                      \
         if (!(cond)) {                                                                        \
@@ -13,3 +15,10 @@
             std::abort();                                                                     \
         }                                                                                     \
     } while (false)
+#else
+#define LUVORA_ASSERT(cond, why) \
+    do {                         \
+        (void)sizeof(!(cond));   \
+        (void)sizeof(why);       \
+    } while (false)
+#endif

@@ -107,6 +107,9 @@ Engine::~Engine() {
 
 Engine& Engine::Current() {
     LUVORA_ASSERT(g_current != nullptr, "no engine is running");
+    // Most often a component constructor: the scene loader builds scenes on a worker thread.
+    LUVORA_ASSERT(std::this_thread::get_id() == g_current->thread_,
+                  "the engine is used off its thread (a component constructor? use Awake)");
     return *g_current;
 }
 

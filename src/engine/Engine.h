@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -109,6 +110,7 @@ private:
     std::vector<std::pair<std::type_index, std::shared_ptr<void>>> extensions_;
     std::shared_ptr<LogSink> fileLog_;
     Engine* previous_ = nullptr;
+    std::thread::id thread_ = std::this_thread::get_id();  ///< the one thread that runs the frame
 };
 
 /// Creates an empty object in the active scene (or under `parent`).

@@ -1,6 +1,8 @@
 // Live weak references: a Ref reads as none once the object it names is destroyed.
 #pragma once
 
+#include "engine/Assert.h"
+
 #include <cstddef>
 #include <memory>
 #include <type_traits>
@@ -42,8 +44,13 @@ public:
 
     /// The object, or nullptr once it has been destroyed (or was never set).
     T* Get() const { return life_.expired() ? nullptr : object_; }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    /// Only on a reference known to be live: test it (or use Get()) where it may be empty.
+    T* operator->() const {
+        T* object = Get();
+        LUVORA_ASSERT(object != nullptr, "dereferencing an empty or expired Ref");
+        return object;
+    }
+    T& operator*() const { return *operator->(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Ref& other) const { return Get() == other.Get(); }
     bool operator==(const T* other) const { return Get() == other; }

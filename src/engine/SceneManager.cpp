@@ -74,20 +74,28 @@ std::string SceneManager::SceneNameFromPath(const std::string& path) {
 }
 
 int SceneManager::GetBuildIndexByName(const std::string& name) const {
+    return IndexByName(buildList_, name);
+}
+
+int SceneManager::ResolveBuildIndex(const std::string& nameOrIndex) const {
+    return ResolveBuildIndex(buildList_, nameOrIndex);
+}
+
+int SceneManager::IndexByName(const std::vector<std::string>& scenePaths, const std::string& name) {
     if (name.empty()) return -1;
-    for (std::size_t i = 0; i < buildList_.size(); ++i) {
-        if (SceneNameFromPath(buildList_[i]) == name) return static_cast<int>(i);
+    for (std::size_t i = 0; i < scenePaths.size(); ++i) {
+        if (SceneNameFromPath(scenePaths[i]) == name) return static_cast<int>(i);
     }
     return -1;
 }
 
-int SceneManager::ResolveBuildIndex(const std::string& nameOrIndex) const {
+int SceneManager::ResolveBuildIndex(const std::vector<std::string>& scenePaths, const std::string& nameOrIndex) {
     char* end = nullptr;
     const long index = std::strtol(nameOrIndex.c_str(), &end, 10);
     if (!nameOrIndex.empty() && end && *end == '\0') {
-        return index >= 0 && index < sceneCountInBuildSettings() ? static_cast<int>(index) : -1;
+        return index >= 0 && index < static_cast<long>(scenePaths.size()) ? static_cast<int>(index) : -1;
     }
-    return GetBuildIndexByName(nameOrIndex);
+    return IndexByName(scenePaths, nameOrIndex);
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {

@@ -60,6 +60,8 @@ public:
     /// The build index that `nameOrIndex` names: a decimal index in the build list, or a
     /// scene name; -1 when it names neither (command lines and tools take both forms).
     int ResolveBuildIndex(const std::string& nameOrIndex) const;
+    /// The same resolution in a copy of a build list (tools that keep one after their engine).
+    static int ResolveBuildIndex(const std::vector<std::string>& scenePaths, const std::string& nameOrIndex);
     /// The file name without folder and extension.
     static std::string SceneNameFromPath(const std::string& path);
 
@@ -100,6 +102,7 @@ private:
     struct PendingLoad;
     std::shared_ptr<AsyncOperation> Begin(std::unique_ptr<PendingLoad> load);
     void Activate(std::unique_ptr<Scene> scene);
+    static int IndexByName(const std::vector<std::string>& scenePaths, const std::string& name);
 
     Engine& engine_;
     std::vector<std::string> buildList_;

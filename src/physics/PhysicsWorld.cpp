@@ -183,12 +183,14 @@ void PhysicsWorld::AddBody(Rigidbody& body) {
     bodies_.push_back(&body);
 }
 void PhysicsWorld::RemoveBody(Rigidbody& body) {
+    LUVORA_ASSERT(!stepping_, "removing a body while Bullet steps: contact reports come after the step, destroy from there");
     std::erase(bodies_, &body);
 }
 void PhysicsWorld::AddStandalone(Collider& collider) {
     standalone_.push_back(&collider);
 }
 void PhysicsWorld::RemoveStandalone(Collider& collider) {
+    LUVORA_ASSERT(!stepping_, "removing a body while Bullet steps: contact reports come after the step, destroy from there");
     std::erase(standalone_, &collider);
 }
 
@@ -201,6 +203,7 @@ void PhysicsWorld::AddObject(btCollisionObject& object, bool rigid) {
 }
 
 void PhysicsWorld::RemoveObject(btCollisionObject& object, bool rigid) {
+    LUVORA_ASSERT(!stepping_, "removing a body while Bullet steps: contact reports come after the step, destroy from there");
     // Pairs of this object end here: a trigger it was inside hears it leave now, while both
     // colliders still exist; Bullet's own end callbacks then find no pair to report.
     std::vector<std::pair<Collider*, Collider*>> exits;  // (remaining, leaving)

@@ -2,6 +2,7 @@
 #include "engine/tween/TweenManager.h"
 
 #include "engine/GameObject.h"
+#include "engine/Assert.h"
 #include "engine/Log.h"
 #include "engine/Transform.h"
 #include "engine/tween/Punch.h"
@@ -51,6 +52,7 @@ TweenManager::TweenManager() = default;
 TweenManager::~TweenManager() = default;
 
 TweenNode& TweenManager::At(std::uint32_t index) const {
+    LUVORA_ASSERT(index < slotCount_, "tween slot index outside the pool");
     return chunks_[index / kChunkSize]->nodes[index % kChunkSize];
 }
 
@@ -96,6 +98,7 @@ std::uint32_t TweenManager::Allocate(TweenKind kind, Object* target, double dura
 
 void TweenManager::Free(std::uint32_t index) {
     TweenNode& node = At(index);
+    LUVORA_ASSERT(node.inUse, "freeing a tween slot twice");
     for (const SequenceEntry& entry : node.entries) {
         if (entry.child != kNone) Free(entry.child);
     }

@@ -60,13 +60,10 @@ bool BuildEntry::isLevel() const {
 }
 
 const BuildEntry* BuildList::Find(const std::string& nameOrIndex) const {
-    char* end = nullptr;
-    const long index = std::strtol(nameOrIndex.c_str(), &end, 10);
-    const bool number = !nameOrIndex.empty() && end && *end == '\0';
-    for (const BuildEntry& entry : scenes) {
-        if (number ? entry.index == index : entry.name == nameOrIndex) return &entry;
-    }
-    return nullptr;
+    std::vector<std::string> paths;
+    for (const BuildEntry& entry : scenes) paths.push_back(entry.path);
+    const int index = SceneManager::ResolveBuildIndex(paths, nameOrIndex);
+    return index < 0 ? nullptr : &scenes[static_cast<std::size_t>(index)];
 }
 
 std::vector<BuildEntry> BuildList::levels() const {

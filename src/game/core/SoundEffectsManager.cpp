@@ -6,6 +6,7 @@
 #include "engine/Random.h"
 #include "engine/Transform.h"
 #include "engine/TypeRegistry.h"
+#include "game/core/FirstInstance.h"
 
 #include <algorithm>
 
@@ -17,11 +18,7 @@ LUVORA_COMPONENT(SoundEffectsManager) {
 }
 
 void SoundEffectsManager::Awake() {
-    if (instance && instance.Get() != this) {
-        Destroy(&gameObject());
-        return;
-    }
-    instance = this;
+    if (!ClaimFirstInstance(instance, *this)) return;
     for (std::int32_t i = 0; i < poolSize; ++i) {
         if (AudioSource* source = MakeSource(false)) pool.emplace_back(source);
     }

@@ -56,12 +56,7 @@ bool Luvora_SceneManager::IsValidBuildIndex(int idx) {
 }
 
 bool Luvora_SceneManager::IsValidSceneName(const std::string& name) {
-    if (name.empty()) return false;
-    const SceneManager& scenes = Scenes();
-    for (int i = 0; i < scenes.sceneCountInBuildSettings(); ++i) {
-        if (SceneManager::SceneNameFromPath(scenes.GetScenePathByBuildIndex(i)) == name) return true;
-    }
-    return false;
+    return Scenes().GetBuildIndexByName(name) >= 0;
 }
 
 void Luvora_SceneManager::LoadSceneByBuildIndex(int buildIndex) {

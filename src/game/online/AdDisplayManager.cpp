@@ -3,6 +3,7 @@
 
 #include "engine/Engine.h"
 #include "engine/TypeRegistry.h"
+#include "game/core/FirstInstance.h"
 
 namespace luvora {
 
@@ -12,11 +13,7 @@ LUVORA_COMPONENT(AdDisplayManager) {
 }
 
 void AdDisplayManager::Awake() {
-    if (Instance && Instance.Get() != this) {
-        Destroy(&gameObject());
-        return;
-    }
-    Instance = this;
+    if (!ClaimFirstInstance(Instance, *this)) return;
     DontDestroyOnLoad(&gameObject());
 }
 

@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/TypeRegistry.h"
+#include "game/core/FirstInstance.h"
 
 namespace luvora {
 
@@ -12,11 +13,7 @@ LUVORA_COMPONENT(AdsManager) {
 }
 
 void AdsManager::Awake() {
-    if (instance && instance.Get() != this) {
-        Destroy(&gameObject());
-        return;
-    }
-    instance = this;
+    if (!ClaimFirstInstance(instance, *this)) return;
 }
 
 void AdsManager::ShowInterstitialAds() {

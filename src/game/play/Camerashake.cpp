@@ -5,6 +5,7 @@
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/TypeRegistry.h"
+#include "game/core/FirstInstance.h"
 
 #include <algorithm>
 
@@ -13,12 +14,10 @@ namespace luvora {
 LUVORA_COMPONENT(Camerashake) {}
 
 void Camerashake::Awake() {
-    if (Instance && Instance.Get() != this) {
+    if (!ClaimFirstInstance(Instance, *this)) {
         duplicate_ = true;
-        Destroy(&gameObject());
         return;
     }
-    Instance = this;
     _originalLocalPos = transform().localPosition();
 }
 

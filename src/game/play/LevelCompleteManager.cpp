@@ -6,6 +6,7 @@
 #include "engine/TypeRegistry.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
+#include "game/core/FirstInstance.h"
 #include "game/core/GameManager.h"
 #include "game/core/SoundEffectsManager.h"
 #include "game/online/AdDisplayManager.h"
@@ -60,11 +61,7 @@ int LevelBuildIndex() {
 }  // namespace
 
 void LevelCompleteManager::Awake() {
-    if (Instance && Instance.Get() != this) {
-        Destroy(&gameObject());
-        return;
-    }
-    Instance = this;
+    if (!ClaimFirstInstance(Instance, *this)) return;
     if (GameObject* panel = LoseObjectUI.Get()) {
         panel->SetActive(false);
         panel->transform().SetLocalScale(glm::vec3(0.0f));

@@ -6,6 +6,7 @@
 #include "engine/Time.h"
 #include "engine/TypeRegistry.h"
 #include "engine/ui/Slider.h"
+#include "game/core/FirstInstance.h"
 #include "game/core/GameManager.h"
 #include "game/play/LevelCompleteManager.h"
 #include "game/profile/SaveManager.h"
@@ -25,11 +26,7 @@ LUVORA_COMPONENT(TImeManager) {
 }
 
 void TImeManager::Awake() {
-    if (instance && instance.Get() != this) {
-        Destroy(&gameObject());
-        return;
-    }
-    instance = this;
+    if (!ClaimFirstInstance(instance, *this)) return;
 }
 
 void TImeManager::OnEnable() {

@@ -3,6 +3,7 @@
 
 #include "engine/Engine.h"
 #include "engine/TypeRegistry.h"
+#include "game/core/FirstInstance.h"
 #include "game/profile/SaveManager.h"
 
 #include <algorithm>
@@ -18,11 +19,7 @@ LUVORA_COMPONENT(CoinManager) {
 }
 
 void CoinManager::Awake() {
-    if (instance && instance.Get() != this) {
-        Destroy(&gameObject());
-        return;
-    }
-    instance = this;
+    if (!ClaimFirstInstance(instance, *this)) return;
 }
 
 void CoinManager::Start() {

@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/TypeRegistry.h"
+#include "game/core/FirstInstance.h"
 #include "game/profile/SaveManager.h"
 
 #include <algorithm>
@@ -17,11 +18,7 @@ LUVORA_COMPONENT(PlayerLevelManager) {
 }
 
 void PlayerLevelManager::Awake() {
-    if (Instance && Instance.Get() != this) {
-        Destroy(&gameObject());
-        return;
-    }
-    Instance = this;
+    if (!ClaimFirstInstance(Instance, *this)) return;
     DontDestroyOnLoad(&gameObject());
     if (!(expMultiplier > 0.0f) || !std::isfinite(expMultiplier)) {
         Log::Warning("expMultiplier must be a positive number, not {}; using 100", expMultiplier);

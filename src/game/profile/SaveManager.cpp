@@ -6,6 +6,7 @@
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
 #include "engine/TypeRegistry.h"
+#include "game/core/FirstInstance.h"
 #include "game/profile/DamagedSaveCopies.h"
 #include "game/profile/PlayerLevelManager.h"
 #include "game/profile/ProfileNotice.h"
@@ -58,11 +59,7 @@ SaveManager::SaveManager() = default;
 SaveManager::~SaveManager() = default;
 
 void SaveManager::Awake() {
-    if (instance && instance.Get() != this) {
-        Destroy(&gameObject());
-        return;
-    }
-    instance = this;
+    if (!ClaimFirstInstance(instance, *this)) return;
     DontDestroyOnLoad(&gameObject());
     if (!writer_) writer_ = std::make_unique<CoalescingFileWriter>(SavePath(), BackupPath());
     // A temporary file left by a save that was cut short is never the profile: the rename

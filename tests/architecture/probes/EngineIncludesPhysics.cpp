@@ -1,0 +1,2 @@
+// Must not build: the engine sees no other layer.
+#include "physics/Rigidbody.h"
