@@ -51,7 +51,8 @@ constexpr std::size_t kFirstReadBytes = 4096;
 
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
-    Connection(tcp::socket socket, ServerCore& core) : stream_(std::move(socket)), core_(core) {
+    Connection(tcp::socket socket, ServerCore& core)
+        : stream_(std::move(socket)), core_(core), buffer_(core.config.maxHeaderBytes + kFirstReadBytes) {
         beast::error_code error;
         auto endpoint = stream_.socket().remote_endpoint(error);
         remoteAddress_ = error ? "unknown" : endpoint.address().to_string();
@@ -110,6 +111,9 @@ private:
     void OnHeader(beast::error_code error) {
         if (error) return OnReadError(error);
         started_ = std::chrono::steady_clock::now();
+        // Beast 1.74 checks its header limit per parse step, so many short fields can pass it;
+        // the bounded read buffer stops a flood, and this count holds the limit exactly.
+        if (HeaderBytes() > core_.config.maxHeaderBytes) return OnReadError(http::error::header_limit);
         if (parser_->is_done()) return Answer();
         stream_.expires_after(core_.config.bodyTimeout);
         auto& request = parser_->get();
@@ -125,6 +129,13 @@ private:
             return;
         }
         ReadBody();
+    }
+
+    std::size_t HeaderBytes() const {
+        const auto& request = parser_->get();
+        std::size_t bytes = request.method_string().size() + request.target().size() + 12;  // " HTTP/1.1\r\n"
+        for (const auto& field : request) bytes += field.name_string().size() + field.value().size() + 4;
+        return bytes + 2;
     }
 
     void ReadBody() {
@@ -143,7 +154,8 @@ private:
         }
         started_ = std::chrono::steady_clock::now();
         ApiResponse response;
-        if (error == http::error::header_limit) {
+        if (error == http::error::header_limit ||
+            (error == http::error::buffer_overflow && !parser_->is_header_done())) {
             response = ErrorResponse(431, "HeadersTooLarge", "request line and headers exceed 8 KiB");
         } else if (error == http::error::body_limit) {
             response = ErrorResponse(413, "PayloadTooLarge", "body exceeds 64 KiB");
@@ -281,9 +293,16 @@ void BackendServer::Start() {
     } catch (const StoreError& error) {
         throw std::runtime_error(std::string("cannot open the store: ") + error.what());
     }
-    impl.leaderboards.Load(*impl.store);
-    impl.store->WatchChanges(
-        [&leaderboards = impl.leaderboards](const StoreChange& change) { leaderboards.Apply(change); });
+    try {
+        // Listen first, then load: a change committed in between arrives as a note, and
+        // applying it twice is harmless.
+        impl.store->WatchChanges(
+            [&leaderboards = impl.leaderboards](const StoreChange& change) { leaderboards.Apply(change); });
+        impl.leaderboards.Load(*impl.store);
+    } catch (const StoreError& error) {
+        impl.store->StopWatching();
+        throw std::runtime_error(std::string("cannot load the leaderboards: ") + error.what());
+    }
     impl.sessions = std::make_unique<Sessions>(*impl.store, config.ticketLifetimeSeconds, config.clock);
     impl.api = std::make_unique<Api>(*impl.store, impl.leaderboards, *impl.sessions, impl.metrics,
                                      ApiLimits{config.rateLimit});

@@ -328,22 +328,54 @@ private:
 
 void PostgresStore::WatchChanges(ChangeHandler handler) {
     StopWatching();
+    auto shared = std::make_shared<ChangeHandler>(std::move(handler));
+    // LISTEN is issued before this returns, so no change committed afterwards is missed.
+    std::unique_ptr<pqxx::connection> connection;
+    std::unique_ptr<ChangeReceiver> receiver;
+    try {
+        connection = std::make_unique<pqxx::connection>(url_);
+        receiver = std::make_unique<ChangeReceiver>(*connection, *shared);
+    } catch (const pqxx::failure& error) {
+        throw StoreError(std::string("postgresql: cannot listen for changes: ") + error.what());
+    }
     watching_ = true;
-    listener_ = std::thread([this, handler = std::move(handler)]() mutable { Listen(std::move(handler)); });
+    listener_ = std::thread(
+        [this, shared, connection = std::move(connection), receiver = std::move(receiver)]() mutable {
+            while (watching_) {
+                try {
+                    if (!connection) {
+                        connection = std::make_unique<pqxx::connection>(url_);
+                        receiver = std::make_unique<ChangeReceiver>(*connection, *shared);
+                        // Notes sent while disconnected are lost: replay the store's state instead
+                        // (applying is idempotent, values only rise).
+                        Replay(*shared);
+                    }
+                    while (watching_) connection->await_notification(0, 200000);
+                } catch (const std::exception& error) {
+                    receiver.reset();
+                    connection.reset();
+                    std::fprintf(stderr, "luvora-backend: change listener: %s; reconnecting\n", error.what());
+                    for (int i = 0; i < 10 && watching_; ++i)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                }
+            }
+            receiver.reset();  // before its connection
+        });
 }
 
-void PostgresStore::Listen(ChangeHandler handler) {
-    while (watching_) {
-        try {
-            pqxx::connection connection(url_);
-            ChangeReceiver receiver(connection, handler);
-            while (watching_) connection.await_notification(0, 200000);
-        } catch (const std::exception& error) {
-            std::fprintf(stderr, "luvora-backend: change listener: %s; reconnecting\n", error.what());
-            for (int i = 0; i < 10 && watching_; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    }
+void PostgresStore::Replay(const ChangeHandler& handler) {
+    LoadStatistics([&](const StatisticChange& statistic) {
+        StoreChange change;
+        change.statistic = statistic;
+        handler(change);
+    });
+    LoadDisplayNames([&](const std::string& playerId, const std::string& name) {
+        StoreChange change;
+        change.kind = StoreChange::Kind::DisplayName;
+        change.playerId = playerId;
+        change.displayName = name;
+        handler(change);
+    });
 }
 
 void PostgresStore::StopWatching() {

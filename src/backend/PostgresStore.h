@@ -52,7 +52,7 @@ public:
 private:
     template <typename Work>
     auto InTransaction(Work&& work);
-    void Listen(ChangeHandler handler);
+    void Replay(const ChangeHandler& handler);
 
     std::string url_;
     std::unique_ptr<ConnectionPool<PostgresConnection>> pool_;

@@ -92,19 +92,25 @@ TestStore::~TestStore() {
 
 struct HttpClient::Impl {
     std::uint16_t port;
+    std::string sourceAddress;
     net::io_context io;
     std::optional<beast::tcp_stream> stream;
     beast::flat_buffer buffer;
 
     void Connect() {
         stream.emplace(io);
+        if (!sourceAddress.empty()) {
+            stream->socket().open(tcp::v4());
+            stream->socket().bind(tcp::endpoint(net::ip::make_address(sourceAddress), 0));
+        }
         stream->connect(tcp::endpoint(net::ip::make_address("127.0.0.1"), port));
         stream->socket().set_option(tcp::no_delay(true));
     }
 };
 
-HttpClient::HttpClient(std::uint16_t port) : impl_(std::make_unique<Impl>()) {
+HttpClient::HttpClient(std::uint16_t port, std::string sourceAddress) : impl_(std::make_unique<Impl>()) {
     impl_->port = port;
+    impl_->sourceAddress = std::move(sourceAddress);
 }
 HttpClient::HttpClient(HttpClient&&) noexcept = default;
 HttpClient& HttpClient::operator=(HttpClient&&) noexcept = default;

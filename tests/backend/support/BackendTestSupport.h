@@ -75,7 +75,8 @@ struct Reply {
 /// A keep-alive HTTP/1.1 client on one connection (reconnects when the server closed it).
 class HttpClient {
 public:
-    explicit HttpClient(std::uint16_t port);
+    /// `sourceAddress` binds the client's end (any 127.x.y.z works on Linux loopback).
+    explicit HttpClient(std::uint16_t port, std::string sourceAddress = "");
     HttpClient(HttpClient&&) noexcept;
     HttpClient& operator=(HttpClient&&) noexcept;
     ~HttpClient();
