@@ -12,6 +12,7 @@
 #include <optional>
 #include <regex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,9 @@ using Unit = std::string;
 const std::map<Unit, std::set<Unit>>& AllowedIncludes() {
     static const std::map<Unit, std::set<Unit>> allowed = [] {
         const std::set<Unit> game = {"engine", "physics", "audio"};
-        const std::vector<Unit> gameFolders = {"game/core", "game/online", "game/profile", "game/levels",
-                                               "game/play", "game/menus",  "game/autoplay"};
+        const std::vector<Unit> gameFolders = {"game/core",   "game/online", "game/profile",
+                                               "game/levels", "game/skins",  "game/shop",
+                                               "game/play",   "game/menus",  "game/autoplay"};
         std::map<Unit, std::set<Unit>> rules = {
             {"engine", {}},           {"physics", {"engine"}}, {"audio", {"engine"}},
             {"platform", {"engine"}}, {"backend", {}},
@@ -112,7 +114,11 @@ std::vector<BackEdge> BackEdges(const fs::path& root, const std::vector<std::str
             const std::string path = fs::relative(entry.path(), root).generic_string();
             const std::optional<Unit> from = UnitOf(path);
             if (!from) continue;
-            const std::set<Unit>& allowed = AllowedIncludes().at(*from);
+            const auto rules = AllowedIncludes().find(*from);
+            if (rules == AllowedIncludes().end()) {
+                throw std::runtime_error(path + ": " + *from + " is a folder the layer rules do not place");
+            }
+            const std::set<Unit>& allowed = rules->second;
             for (const Include& include : IncludesOf(entry.path())) {
                 const std::optional<Unit> to =
                     include.angled ? OwnerOfLibraryHeader(include.header) : UnitOf(include.header);
