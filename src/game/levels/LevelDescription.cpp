@@ -451,14 +451,26 @@ json BallObjects(const LevelDescription& level) {
 
 }  // namespace
 
+LevelCamera FrameLevelCamera(float boardRadius) {
+    // Measured for a 2.25 m board at 1280x720 with a 50 degree view: looking down at 77 degrees a
+    // ball resting just outside a wall on the far side still shows its upper half (at 65 the wall
+    // hid it), and aiming 0.4 m beyond the centre keeps the far rim and the gravity changer's orb
+    // below the title, countdown bar and hint. Other boards scale it; small boards are not blown
+    // up past 0.85 of it.
+    constexpr float kPitch = 80.0f, kDistance = 6.8f, kAimBeyondCentre = 0.35f;
+    const float view = std::max(boardRadius, 1.9f) / 2.25f;
+    const float pitch = glm::radians(kPitch);
+    return {
+        view * glm::vec3(0.0f, kDistance * std::sin(pitch), kAimBeyondCentre - kDistance * std::cos(pitch)),
+        kPitch};
+}
+
 std::optional<std::string> ExpandLevel(const LevelDescription& level, const json& levelTemplate, json& out) {
     out = levelTemplate;
     if (!out.is_object() || !out.contains("objects") || !out["objects"].is_array()) {
         return std::string(kLevelTemplatePath) + ": expected {\"objects\": [...]}";
     }
     const float orbit = level.board + 0.03f;
-    // The camera frames a 2.25 m board by default; small boards are not blown up past 0.85 of it.
-    const float view = std::max(level.board, 1.9f) / 2.25f;
     if (Problem p = Fill(out, "Maze", "Maze", MazeComponent(level))) return p;
     if (Problem p = Fill(out, "TimeManager", "TImeManager", {{"LevelTime", level.time}})) return p;
     if (Problem p = Fill(out, "Goal", "LevelCompleteManager",
@@ -476,7 +488,10 @@ std::optional<std::string> ExpandLevel(const LevelDescription& level, const json
     (*FindRoot(out, "GravityChanger"))["transform"]["position"] = json::array({0.0f, kBallHeight, -orbit});
     json* camera = FindRoot(out, "Main Camera");
     if (!camera) return std::string(kLevelTemplatePath) + ": no object \"Main Camera\"";
-    (*camera)["transform"]["position"] = json::array({0.0f, 5.45f * view, -2.5f * view});
+    const LevelCamera framing = FrameLevelCamera(level.board);
+    (*camera)["transform"]["position"] =
+        json::array({framing.position.x, framing.position.y, framing.position.z});
+    (*camera)["transform"]["rotation"] = json::array({framing.pitch, 0.0f, 0.0f});
 
     json* maze = FindRoot(out, "Maze");
     json* ballParent = FindRoot(out, "BallParent");

@@ -80,6 +80,16 @@ struct LevelDescription {
 /// Reads and checks the "level" object; errors name the entry ("rings[1].gaps[0]: ...").
 std::optional<std::string> ParseLevelDescription(const nlohmann::json& level, LevelDescription& out);
 
+/// Where a level's camera stands and how far down it looks.
+struct LevelCamera {
+    glm::vec3 position{0.0f};  ///< metres, the board centred at the origin
+    float pitch = 0.0f;        ///< degrees below the horizon, looking toward +z
+};
+
+/// Frames a board of `boardRadius` metres so that every ball on it shows and the board stays
+/// clear of the title, countdown bar and hint at the top of a 16:9 screen.
+LevelCamera FrameLevelCamera(float boardRadius);
+
 /// The scene document of a level: the shared level template (content/templates/Level.json)
 /// with the maze, balls, mechanisms, limits and labels of `level` filled in.
 std::optional<std::string> ExpandLevel(const LevelDescription& level, const nlohmann::json& levelTemplate,
