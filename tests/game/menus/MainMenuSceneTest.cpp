@@ -1,6 +1,7 @@
 // The shipped main menu as a player meets it: counters, the level map on a new and on a played
 // profile, the endless panel, the settings and the way into levels and endless mode.
 #include "engine/Application.h"
+#include "engine/FileSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -11,6 +12,8 @@
 #include "support/HeadlessGame.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace luvora {
 namespace {
@@ -112,6 +115,41 @@ TEST_F(MainMenuScene, SettingsDriveTheMixerAndTheControlMode) {
     EXPECT_FALSE(tilt->isOn());
     tilt->SetIsOn(true);
     EXPECT_TRUE(SaveManager::instance->IsGyro);
+}
+
+TEST_F(MainMenuScene, ThePrivacyPolicyShipsWithTheGameAndItsDeleteAsksFirst) {
+    Open();
+    ASSERT_FALSE(Find("UI/PrivacyPanel")->activeSelf());
+    Click("UI/Settings");
+    Click("UI/SettingPanel/Privacy");
+    game.RunFrames(3, 0.1);
+    EXPECT_TRUE(Find("UI/PrivacyPanel")->activeSelf());
+    EXPECT_TRUE(game.engine().app().openedUrls.empty());  // shown here, no web page
+    const std::string policy = Find("UI/PrivacyPanel/Box/Policy")->GetComponent<Text>()->text;
+    const std::string shipped =
+        ReadWholeFile(HeadlessGame::SourceDir() + "/content/privacy.txt").value_or("?");
+    EXPECT_EQ(policy + "\n", shipped);
+    for (const char* covered : {"PlayerInfo.dat", "server", "Delete my data"})
+        EXPECT_NE(policy.find(covered), std::string::npos) << covered;
+    Click("UI/PrivacyPanel/Box/Delete");
+    game.RunFrames(3, 0.1);
+    ASSERT_TRUE(Find("UI/DeleteConfirm")->activeSelf());
+    BackAction* back = Find("UI")->GetComponent<BackAction>();
+    EXPECT_TRUE(back->Back());  // "Keep", then the policy closes
+    game.RunFrames(3, 0.1);
+    EXPECT_FALSE(Find("UI/DeleteConfirm")->activeSelf());
+    EXPECT_TRUE(back->Back());
+    game.RunFrames(3, 0.1);
+    EXPECT_FALSE(Find("UI/PrivacyPanel")->activeSelf());
+    EXPECT_TRUE(Find("UI/SettingPanel")->activeSelf());
+
+    SaveManager::instance->Save();
+    const std::string saveFile = game.dataPath() + "/PlayerInfo.dat";
+    ASSERT_TRUE(std::filesystem::exists(saveFile));
+    Click("UI/DeleteConfirm/Box/Yes");
+    EXPECT_FALSE(std::filesystem::exists(saveFile));
+    game.RunFrames(25, 0.1);
+    EXPECT_TRUE(Application::isQuitRequested());
 }
 
 }  // namespace
