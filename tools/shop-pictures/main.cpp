@@ -16,11 +16,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace luvora {
 namespace {
@@ -169,9 +171,15 @@ int Run(const std::string& root) {
                 return 1;
             }
             desktop.SetDrawing(false);
-            for (int frame = 0; frame < 3; ++frame) engine.RunFrame(1.0 / 60.0);  // the video's first picture
+            // Frames of no time until the decoder has the video's first picture.
+            for (int wait = 0;
+                 wait < 300 && !skin.video.empty() && (!look->mainTexture || look->mainTexture->width <= 1);
+                 ++wait) {
+                engine.RunFrame(0.0);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
             desktop.SetDrawing(true);
-            engine.RunFrame(1.0 / 60.0);
+            engine.RunFrame(0.0);
             const std::string out = root + "/assets/shop/" + kind.prefix + "_" + name + ".png";
             if (!desktop.SaveScreenshot(out)) return 1;
             ++written;
