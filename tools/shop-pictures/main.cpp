@@ -152,6 +152,8 @@ int Run(const std::string& root) {
             std::shared_ptr<Material> look;
             if (!skin.video.empty()) {
                 look = std::make_shared<Material>(*engine.assets().Load<Material>(kind.video));
+                // A picture shows the clip once, not repeated as across a whole backdrop.
+                if (kind.prefix == std::string("Background")) look->tiling = glm::vec2(1.0f);
             } else if (kind.prefix == std::string("Background")) {
                 look = std::make_shared<Material>(
                     *engine.assets().Load<Material>("assets/materials/skins/Background.json"));
