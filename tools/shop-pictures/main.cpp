@@ -16,11 +16,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace luvora {
 namespace {
@@ -150,6 +152,8 @@ int Run(const std::string& root) {
             std::shared_ptr<Material> look;
             if (!skin.video.empty()) {
                 look = std::make_shared<Material>(*engine.assets().Load<Material>(kind.video));
+                // A picture shows the clip once, not repeated as across a whole backdrop.
+                if (kind.prefix == std::string("Background")) look->tiling = glm::vec2(1.0f);
             } else if (kind.prefix == std::string("Background")) {
                 look = std::make_shared<Material>(
                     *engine.assets().Load<Material>("assets/materials/skins/Background.json"));
@@ -169,9 +173,15 @@ int Run(const std::string& root) {
                 return 1;
             }
             desktop.SetDrawing(false);
-            for (int frame = 0; frame < 3; ++frame) engine.RunFrame(1.0 / 60.0);  // the video's first picture
+            // Frames of no time until the decoder has the video's first picture.
+            for (int wait = 0;
+                 wait < 300 && !skin.video.empty() && (!look->mainTexture || look->mainTexture->width <= 1);
+                 ++wait) {
+                engine.RunFrame(0.0);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
             desktop.SetDrawing(true);
-            engine.RunFrame(1.0 / 60.0);
+            engine.RunFrame(0.0);
             const std::string out = root + "/assets/shop/" + kind.prefix + "_" + name + ".png";
             if (!desktop.SaveScreenshot(out)) return 1;
             ++written;

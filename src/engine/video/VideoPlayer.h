@@ -6,6 +6,7 @@
 #include "engine/render/Texture.h"
 #include "engine/video/VideoClip.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace luvora {
@@ -40,11 +41,14 @@ public:
 
 private:
     void Open();
+    /// Copies the stream's picture due now into the texture (only when it is a new one).
+    void ShowDueFrame();
 
     std::shared_ptr<VideoStream> stream_;
     std::shared_ptr<VideoClip> openClip_;
     std::shared_ptr<Texture> texture_;
     double time_ = 0.0;
+    std::uint64_t shownSequence_ = 0;
     bool playing_ = false;
 };
 

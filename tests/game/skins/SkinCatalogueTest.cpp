@@ -72,7 +72,7 @@ TEST(SkinCatalogue, TheShippedCataloguesOfferSkinsWorthBuying) {
         for (const SkinEntry& skin : catalogue.skins) {
             EXPECT_GE(skin.price, previous) << skin.name;
             previous = skin.price;
-            for (const std::string* path : {&skin.picture}) {
+            for (const std::string* path : {&skin.picture, &skin.video}) {
                 if (!path->empty()) {
                     EXPECT_TRUE(std::ifstream(root + *path).good()) << *path;
                 }

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace luvora {
 namespace {
 
@@ -103,6 +106,15 @@ TEST_F(SkinScenes, AVideoSkinPlaysInALevel) {
     EXPECT_TRUE(EndsWith(MaterialOf("BallParent/Ball1"), "VideoBall.json"));
     EXPECT_TRUE(EndsWith(MaterialOf("Maze/Rim"), "VideoMaze.json"));
     EXPECT_TRUE(EndsWith(MaterialOf("Background/Ground"), "skins/Video.json"));
+    auto* walls = game.activeScene().Find("Skins/MazeVideo")->GetComponent<VideoPlayer>();
+    auto* renderer = game.activeScene().Find("Maze/Rim")->GetComponent<MeshRenderer>();
+    // The walls show the clip's pictures once the decoder has the first one.
+    EXPECT_TRUE(game.RunUntil(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return renderer->material->mainTexture == walls->texture() && walls->texture()->width == 256;
+        },
+        400));
 }
 
 }  // namespace
