@@ -4,12 +4,34 @@
 #include "engine/FileSystem.h"
 
 #include <unistd.h>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <utility>
 
 namespace luvora {
 
 CoalescingFileWriter::CoalescingFileWriter(std::string path, std::string backupPath)
-    : path_(std::move(path)), backupPath_(std::move(backupPath)) {}
+    : path_(std::move(path)), backupPath_(std::move(backupPath)) {
+    // Unique among the writers of every live process: a temporary name, cleared at start.
+    static std::atomic<unsigned> writers{0};
+    keptPrefix_ = DurableTempPrefix(path_) + "." + std::to_string(::getpid()) + ".kept" +
+                  std::to_string(writers.fetch_add(1)) + ".";
+}
+
+void CoalescingFileWriter::KeptName(const std::string& prefix, std::uint64_t n, std::string& out) {
+    char digits[24];
+    const int length = std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(n));
+    out.assign(prefix);
+    out.append(digits, static_cast<std::size_t>(length));
+}
+
+void CoalescingFileWriter::RemoveKept(std::uint64_t from, std::uint64_t upTo, std::string& buffer) const {
+    for (std::uint64_t n = from + 1; n <= upTo; ++n) {
+        KeptName(keptPrefix_, n, buffer);
+        ::unlink(buffer.c_str());  // none when there was no file to keep: nothing to do
+    }
+}
 
 CoalescingFileWriter::~CoalescingFileWriter() {
     Flush();
@@ -27,11 +49,16 @@ void CoalescingFileWriter::StartThread() {
 }
 
 std::optional<std::string> CoalescingFileWriter::Replace(std::string_view bytes) {
-    std::string previous;
-    if (auto error = ReplaceFileAtomically(path_, bytes, &previous)) return error;
+    std::uint64_t next = 0;
     {
         std::lock_guard lock(mutex_);
-        if (!previous.empty()) toRemove_.push_back(std::move(previous));
+        next = kept_ + 1;
+    }
+    KeptName(keptPrefix_, next, keptName_);
+    if (auto error = ReplaceFileAtomically(path_, bytes, &keptName_)) return error;
+    {
+        std::lock_guard lock(mutex_);
+        kept_ = next;
         pending_.assign(bytes);  // a newer generation supersedes one not yet flushed
         hasPending_ = true;
         ++replaced_;
@@ -43,7 +70,7 @@ std::optional<std::string> CoalescingFileWriter::Replace(std::string_view bytes)
 
 std::optional<std::string> CoalescingFileWriter::Flush() {
     std::unique_lock lock(mutex_);
-    idle_.wait(lock, [&] { return !hasPending_ && !busy_ && toRemove_.empty(); });
+    idle_.wait(lock, [&] { return !hasPending_ && !busy_ && removed_ == kept_; });
     return std::exchange(error_, std::nullopt);
 }
 
@@ -52,8 +79,9 @@ void CoalescingFileWriter::Discard() {
     hasPending_ = false;
     idle_.wait(lock, [&] { return !busy_; });
     flushed_ = replaced_;  // nothing is owed any more
-    for (const std::string& name : toRemove_) ::unlink(name.c_str());
-    toRemove_.clear();
+    std::string name;
+    RemoveKept(removed_, kept_, name);
+    removed_ = kept_;
 }
 
 std::optional<std::string> CoalescingFileWriter::TakeFlushError() {
@@ -74,12 +102,12 @@ std::uint64_t CoalescingFileWriter::flushed() const {
 void CoalescingFileWriter::Run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [&] { return hasPending_ || !toRemove_.empty() || stop_; });
-        if (!hasPending_ && toRemove_.empty()) return;  // stopping, nothing owed
+        wake_.wait(lock, [&] { return hasPending_ || removed_ != kept_ || stop_; });
+        if (!hasPending_ && removed_ == kept_) return;  // stopping, nothing owed
         const bool flush = hasPending_;
         if (flush) flushing_.swap(pending_);
         hasPending_ = false;
-        removing_.swap(toRemove_);
+        const std::uint64_t removedFrom = removed_, keptUpTo = kept_;
         busy_ = true;
         const std::uint64_t generation = replaced_;
         lock.unlock();
@@ -92,10 +120,10 @@ void CoalescingFileWriter::Run() {
             error = FlushFileAndFolder(path_);
             if (!error) error = WriteFileDurably(backupPath_, flushing_);
         }
-        for (const std::string& name : removing_) ::unlink(name.c_str());
-        removing_.clear();
+        RemoveKept(removedFrom, keptUpTo, removeName_);
 
         lock.lock();
+        removed_ = std::max(removed_, keptUpTo);
         busy_ = false;
         if (error) {
             if (!error_) error_ = std::move(error);

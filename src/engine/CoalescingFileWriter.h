@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <vector>
 
 namespace luvora {
 
@@ -29,7 +28,7 @@ public:
     CoalescingFileWriter& operator=(const CoalescingFileWriter&) = delete;
 
     /// Replaces the file by `bytes` (a whole new file by a rename) and queues its flush; on
-    /// failure the old file stays as it was and the error is returned.
+    /// failure the old file stays as it was and the error is returned. One thread at a time.
     std::optional<std::string> Replace(std::string_view bytes);
     /// Waits until every replacement so far is on disk, the backup included. Returns the first
     /// background flush error not yet taken.
@@ -50,16 +49,23 @@ public:
 private:
     void Run();
     void StartThread();
+    /// Removes the second names after `from` up to `upTo` (using `buffer` for the names).
+    void RemoveKept(std::uint64_t from, std::uint64_t upTo, std::string& buffer) const;
+    static void KeptName(const std::string& prefix, std::uint64_t n, std::string& out);
 
     const std::string path_;
     const std::string backupPath_;
     mutable std::mutex mutex_;
-    std::condition_variable wake_;       // the writer: work or stop
-    std::condition_variable idle_;       // waiters: a flush finished
-    std::string pending_;                // newest bytes not yet flushed
-    std::string flushing_;               // bytes the writer works on (kept to reuse its memory)
-    std::vector<std::string> toRemove_;  // second names of replaced files, freed by the writer
-    std::vector<std::string> removing_;  // the writer's share of them
+    std::condition_variable wake_;  // the writer: work or stop
+    std::condition_variable idle_;  // waiters: a flush finished
+    std::string pending_;           // newest bytes not yet flushed
+    std::string flushing_;          // bytes the writer works on (kept to reuse its memory)
+    // Replaced files keep a second name, numbered, until the writer removes it: <prefix><n>.
+    std::string keptPrefix_;
+    std::string keptName_;       // Replace's buffer for the next second name
+    std::string removeName_;     // the writer's buffer for the names it removes
+    std::uint64_t kept_ = 0;     // second names handed out so far (none made when there was no file)
+    std::uint64_t removed_ = 0;  // of those, removed
     bool hasPending_ = false;
     bool busy_ = false;
     bool stop_ = false;

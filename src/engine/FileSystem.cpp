@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -39,23 +40,35 @@ std::string Reason(const char* step, const std::string& path) {
     return Reason(step, path, errno);
 }
 
-std::string FolderOf(const std::string& path) {
-    const std::filesystem::path parent = std::filesystem::path(path).parent_path();
-    return parent.empty() ? std::string(".") : parent.string();
+/// The folder part of `path`, in a buffer of the calling thread (flushes allocate nothing).
+const std::string& FolderOf(const std::string& path) {
+    thread_local std::string folder;
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        folder.assign(".");
+    } else {
+        folder.assign(path, 0, slash == 0 ? 1 : slash);
+    }
+    return folder;
+}
+
+/// `path`.tmp.<pid>.<n> into `name`, whose memory is reused.
+void UniqueTempName(const std::string& path, std::string& name) {
+    static std::atomic<unsigned> counter{0};
+    char digits[48];
+    const int length =
+        std::snprintf(digits, sizeof digits, ".%ld.%u", static_cast<long>(::getpid()), counter.fetch_add(1));
+    name.assign(path);
+    name.append(".tmp");  // DurableTempPrefix, without a string of its own: a save allocates nothing
+    name.append(digits, static_cast<std::size_t>(length));
 }
 
 /// Creates a temporary file beside `path` under a name no other writer uses: the process id
 /// and a counter make it unique among live processes, O_EXCL makes sure of it (a name left by
 /// a dead process with the same id is skipped).
-std::string UniqueTempName(const std::string& path) {
-    static std::atomic<unsigned> counter{0};
-    return DurableTempPrefix(path) + "." + std::to_string(::getpid()) + "." +
-           std::to_string(counter.fetch_add(1));
-}
-
 int CreateUniqueTemp(const std::string& path, std::string& temp) {
     for (int attempt = 0; attempt < 64; ++attempt) {
-        temp = UniqueTempName(path);
+        UniqueTempName(path, temp);
         const int fd = Checked(FileStep::Open, temp, [&] {
             return ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         });
@@ -110,21 +123,16 @@ std::optional<std::string> WriteTemp(const std::string& path, std::string_view b
 }
 
 std::optional<std::string> ReplaceWith(const std::string& path, std::string_view bytes, bool sync,
-                                       std::string* previousKeptAs) {
-    std::string temp;
+                                       const std::string* keepPreviousAs) {
+    thread_local std::string temp;  // a name per call, its memory kept
     if (auto error = WriteTemp(path, bytes, sync, temp)) return error;
-    if (previousKeptAs) {
-        // A second name for the old file (a temporary one: a crash leaves nothing that counts).
-        *previousKeptAs = UniqueTempName(path);
-        if (::link(path.c_str(), previousKeptAs->c_str()) != 0) previousKeptAs->clear();
-    }
+    // A second name for the old file (a temporary one: a crash leaves nothing that counts).
+    // No file yet, or a file system without links: the rename frees the old file itself.
+    const bool kept = keepPreviousAs && ::link(path.c_str(), keepPreviousAs->c_str()) == 0;
     if (Checked(FileStep::Rename, path, [&] { return ::rename(temp.c_str(), path.c_str()); }) != 0) {
         std::string error = Reason("cannot replace", path);
         ::unlink(temp.c_str());
-        if (previousKeptAs && !previousKeptAs->empty()) {
-            ::unlink(previousKeptAs->c_str());
-            previousKeptAs->clear();
-        }
+        if (kept) ::unlink(keepPreviousAs->c_str());
         return error;
     }
     return std::nullopt;
@@ -188,8 +196,8 @@ std::optional<std::string> WriteFileDurably(const std::string& path, std::string
 }
 
 std::optional<std::string> ReplaceFileAtomically(const std::string& path, std::string_view bytes,
-                                                 std::string* previousKeptAs) {
-    return ReplaceWith(path, bytes, false, previousKeptAs);
+                                                 const std::string* keepPreviousAs) {
+    return ReplaceWith(path, bytes, false, keepPreviousAs);
 }
 
 std::optional<std::string> FlushFolder(const std::string& folder) {

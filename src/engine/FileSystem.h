@@ -35,12 +35,12 @@ std::optional<std::string> WriteFileDurably(const std::string& path, std::string
 
 /// Like WriteFileDurably but without waiting for the disk: when it returns, `path` is the new
 /// file as a whole (a kill cannot cut it), but a power cut may still lose it until the file
-/// and its folder are flushed (FlushFileAndFolder). With `previousKeptAs`, the file being
-/// replaced is first given a second, temporary name, returned there (empty when there was no
-/// file): the rename then frees nothing, and the caller pays for freeing the old file when it
-/// removes that name (on a writer thread, say).
+/// and its folder are flushed (FlushFileAndFolder). With `keepPreviousAs` (a name beside
+/// `path` that starts with DurableTempPrefix), the file being replaced first gets that second
+/// name, when there is one: the rename then frees nothing, and the caller pays for freeing the
+/// old file when it removes that name (on a writer thread, say).
 std::optional<std::string> ReplaceFileAtomically(const std::string& path, std::string_view bytes,
-                                                 std::string* previousKeptAs = nullptr);
+                                                 const std::string* keepPreviousAs = nullptr);
 
 /// Flushes the file now at `path` (none there: only the folder) and its folder to disk.
 std::optional<std::string> FlushFileAndFolder(const std::string& path);

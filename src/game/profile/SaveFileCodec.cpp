@@ -7,6 +7,7 @@
 #include "game/profile/PlayerDataSchema.h"
 #include "game/profile/SaveFileReader.h"
 
+#include <array>
 #include <bit>
 #include <exception>
 #include <limits>
@@ -71,13 +72,19 @@ void PutList(nrbf::NrbfWriter& out, std::int32_t id, const DotNetIntList& list, 
 }  // namespace
 
 std::vector<std::uint8_t> SaveFileCodec::Write(const PlayerData& profile) {
+    std::vector<std::uint8_t> bytes;
+    Write(profile, bytes);
+    return bytes;
+}
+
+void SaveFileCodec::Write(const PlayerData& profile, std::vector<std::uint8_t>& bytes) {
     // One allocation for the usual profile: the fixed part is under 1 KiB, then 4 bytes an element.
     std::size_t elements = 0;
     for (const SchemaMember& member : kPlayerDataMembers)
         if (member.kind == MemberKind::Int32Array && profile.*member.arrayField)
             elements += (profile.*member.arrayField)->size();
     if (profile.ExclusiveWinLevels) elements += profile.ExclusiveWinLevels->Slots().size();
-    std::vector<std::uint8_t> bytes;
+    bytes.clear();
     bytes.reserve(1024 + 4 * elements);
     nrbf::NrbfWriter out(bytes);
 
@@ -123,13 +130,14 @@ std::vector<std::uint8_t> SaveFileCodec::Write(const PlayerData& profile) {
     }
     out.PutInt32(kLibraryId);
 
-    std::vector<Pending> pending;
-    pending.reserve(kPlayerDataMemberCount + 1);
+    // Every member refers to at most one object, a list to one more: a fixed array will do.
+    std::array<Pending, kPlayerDataMemberCount + 1> pending{};
+    std::size_t pendingCount = 0;
     std::int32_t nextId = kFirstObjectId;
     const auto putReference = [&](Pending object) {
         PutRecordType(out, RecordType::MemberReference);
         out.PutInt32(object.id);
-        pending.push_back(object);
+        pending[pendingCount++] = object;
     };
     for (const SchemaMember& member : kPlayerDataMembers) {
         switch (member.kind) {
@@ -159,19 +167,18 @@ std::vector<std::uint8_t> SaveFileCodec::Write(const PlayerData& profile) {
 
     // Objects are written in id order; a list's element array gets the next id when the list
     // is written, which puts it after everything the profile record refers to.
-    for (std::size_t i = 0; i < pending.size(); ++i) {
+    for (std::size_t i = 0; i < pendingCount; ++i) {
         const Pending object = pending[i];
         if (object.list == nullptr) {
             PutArray(out, object.id, object.array);
         } else {
             const std::int32_t itemsId = nextId++;
             PutList(out, object.id, *object.list, itemsId);
-            pending.push_back({.id = itemsId, .array = object.list->Slots()});
+            pending[pendingCount++] = {.id = itemsId, .array = object.list->Slots()};
         }
     }
 
     PutRecordType(out, RecordType::MessageEnd);
-    return bytes;
 }
 
 ProfileStatus SaveFileCodec::Read(std::span<const std::uint8_t> bytes, PlayerData& profile) {

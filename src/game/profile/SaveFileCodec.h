@@ -18,6 +18,9 @@ public:
     /// arrays and the list (spare list slots written as 0), then the list's element array and the
     /// end record, with object ids in order of first reference, as the .NET runtime writes them.
     static std::vector<std::uint8_t> Write(const PlayerData& profile);
+    /// The same bytes into `bytes`, replacing its content; a buffer kept between saves makes
+    /// a save allocate nothing.
+    static void Write(const PlayerData& profile, std::vector<std::uint8_t>& bytes);
 
     /// Reads a save file. On success replaces `profile` and returns Ok; otherwise leaves `profile`
     /// untouched and returns the reason. Records may come in any order and the library may have

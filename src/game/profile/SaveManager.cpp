@@ -129,6 +129,11 @@ std::string SaveManager::SavePath() const {
 
 PlayerData SaveManager::ToPlayerData() const {
     PlayerData data;
+    CopyTo(data);
+    return data;
+}
+
+void SaveManager::CopyTo(PlayerData& data) const {
     data.currentCoin = CurrentCoin;
     data.EndlessLevel_ShapeSelectedIndex = EndlessLevel_ShapeSelectedIndex;
     data.EndlessLevel_BallsSelectedNumber = EndlessLevel_BallsSelectedNumber;
@@ -148,7 +153,6 @@ PlayerData SaveManager::ToPlayerData() const {
     data.IsTouch = IsTouch;
     data.DeathCount = DeathCount;
     data.exp = exp;
-    return data;
 }
 
 void SaveManager::FromPlayerData(PlayerData data) {
@@ -185,8 +189,10 @@ void SaveManager::Save() {
         // A profile saved before its store woke (set up by code, not by a scene) still reaches
         // the disk.
         if (!writer_) writer_ = std::make_unique<CoalescingFileWriter>(SavePath(), BackupPath());
-        const std::vector<std::uint8_t> bytes = SaveFileCodec::Write(ToPlayerData());
-        const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        // Into buffers kept from the last save: a save in a frame allocates nothing.
+        CopyTo(saveImage_);
+        SaveFileCodec::Write(saveImage_, saveBytes_);
+        const std::string_view view(reinterpret_cast<const char*>(saveBytes_.data()), saveBytes_.size());
         if (auto error = writer_->Replace(view)) {
             Log::Error("Cannot save the profile: {}", *error);
             Notify(kNoticeSaveFailed, "Your progress could not be saved (" + *error +

@@ -103,6 +103,8 @@ public:
 private:
     /// Applies a successful cloud read (see LoadDataFromCloud).
     void ApplyCloudData(const std::optional<UserData>& data);
+    /// Fills `data` from the profile, reusing its arrays' memory.
+    void CopyTo(PlayerData& data) const;
     /// Takes a save file's bytes; false (and the reason) when they are not a profile.
     bool LoadBytes(const std::string& bytes, std::string& reason);
     /// A damaged save file: kept aside, the backup loaded in its place when it reads.
@@ -120,7 +122,9 @@ private:
     bool resetPending_ = false;      // ResetData() ran: the quit is coming, nothing is saved
     std::string savingOff_;          // why saves are refused for this run (a file we must not overwrite)
     bool savingOffLogged_ = false;
-    unsigned noticesShown_ = 0;                     // bit per kind of notice already shown
+    unsigned noticesShown_ = 0;  // bit per kind of notice already shown
+    PlayerData saveImage_;       // the last save's record and bytes, kept for their memory
+    std::vector<std::uint8_t> saveBytes_;
     std::unique_ptr<CoalescingFileWriter> writer_;  // the live store's save file and its flushes
 };
 
