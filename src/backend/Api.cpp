@@ -24,7 +24,9 @@ namespace {
 ApiResponse JsonResponse(int status, const json& body) {
     ApiResponse response;
     response.status = status;
-    response.body = body.dump();
+    // Refusals may quote what the client sent (a query name in invalid UTF-8): replace such
+    // bytes rather than fail the response.
+    response.body = body.dump(-1, ' ', false, json::error_handler_t::replace);
     return response;
 }
 

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Load run of luvora-backend with wrk: a server holding 100 000 seeded players, pinned to two
+# cores with taskset, 50 connections; around-me reads, then statistic posts; on SQLite and on
+# a private PostgreSQL server. Prints requests per second and p99 latency per run.
+#   bench/backend-load.sh [--players N] [--duration 10s] [--stores "sqlite postgresql"]
+# Needs a release build (cmake --preset release && cmake --build --preset release), wrk, curl.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+players=100000
+duration=10s
+stores="sqlite postgresql"
+server_cores="0,1"
+client_cores="2,3"
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --players) players="$2"; shift 2 ;;
+    --duration) duration="$2"; shift 2 ;;
+    --stores) stores="$2"; shift 2 ;;
+    *) echo "usage: $0 [--players N] [--duration 10s] [--stores \"sqlite postgresql\"]" >&2; exit 2 ;;
+  esac
+done
+
+backend="build/release/luvora-backend"
+[ -x "$backend" ] || { echo "backend-load: build $backend first (release preset)" >&2; exit 1; }
+for tool in wrk curl taskset; do
+  command -v "$tool" >/dev/null || { echo "backend-load: $tool is missing" >&2; exit 1; }
+done
+
+work="$(mktemp -d /tmp/luvora-load.XXXXXX)"
+chmod 755 "$work"
+server_pid=""
+cleanup() {
+  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null || true
+  [ -d "$work/pg" ] && scripts/postgres-test-server stop "$work/pg" >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+port=18473
+statistic="Luvora%20Leaderboard"
+
+cat > "$work/post.lua" <<'LUA'
+-- Each request posts a higher value, so every post is an accepted write.
+local n = 0
+request = function()
+  n = n + 1
+  local body = '{"statistics":[{"name":"Luvora Leaderboard","value":' .. (2000000 + n) .. '}]}'
+  return wrk.format("POST", "/v1/me/statistics", {["Content-Type"] = "application/json"}, body)
+end
+LUA
+
+run_wrk() {  # label, extra wrk arguments...
+  local label="$1"; shift
+  local out
+  out="$(taskset -c "$client_cores" wrk -t2 -c50 -d"$duration" --latency "$@")"
+  local rps p99
+  rps="$(echo "$out" | awk '/Requests\/sec:/ {print $2}')"
+  p99="$(echo "$out" | awk '$1 == "99%" {print $2}')"
+  printf '%-12s %-16s %12s req/s   p99 %s\n' "$store" "$label" "$rps" "$p99"
+}
+
+for store in $stores; do
+  case "$store" in
+    sqlite) url="sqlite:$work/load.db" ;;
+    postgresql)
+      LUVORA_PG_FSYNC=on scripts/postgres-test-server start "$work/pg" >/dev/null
+      [ -f "$work/pg/absent" ] && { echo "backend-load: PostgreSQL not installed, skipped"; continue; }
+      url="postgresql://luvora@/postgres?host=$work/pg" ;;
+    *) echo "backend-load: unknown store $store" >&2; exit 2 ;;
+  esac
+  "$backend" seed --db "$url" --players "$players" 2>/dev/null
+  taskset -c "$server_cores" "$backend" --listen "127.0.0.1:$port" --db "$url" --rate-limit 0 --threads 2 \
+    >/dev/null 2>"$work/server.log" &
+  server_pid=$!
+  for _ in $(seq 100); do curl -sf "http://127.0.0.1:$port/healthz" >/dev/null && break; sleep 0.1; done
+
+  ticket="$(curl -sf -X POST "http://127.0.0.1:$port/v1/login" \
+    -d '{"customId":"load-runner","createAccount":true}' | sed 's/.*"sessionTicket":"\([^"]*\)".*/\1/')"
+  curl -sf -X POST "http://127.0.0.1:$port/v1/me/statistics" -H "Authorization: Bearer $ticket" \
+    -d '{"statistics":[{"name":"Luvora Leaderboard","value":1000000}]}' >/dev/null
+
+  run_wrk "around-me" -H "Authorization: Bearer $ticket" \
+    "http://127.0.0.1:$port/v1/leaderboards/$statistic/around-me?max=1"
+  run_wrk "statistic-post" -H "Authorization: Bearer $ticket" -s "$work/post.lua" "http://127.0.0.1:$port"
+
+  kill "$server_pid"; wait "$server_pid" || true; server_pid=""
+done
