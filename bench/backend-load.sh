@@ -46,7 +46,9 @@ local n = 0
 request = function()
   n = n + 1
   local body = '{"statistics":[{"name":"Luvora Leaderboard","value":' .. (2000000 + n) .. '}]}'
-  return wrk.format("POST", "/v1/me/statistics", {["Content-Type"] = "application/json"}, body)
+  local headers = {["Content-Type"] = "application/json"}
+  for name, value in pairs(wrk.headers) do headers[name] = value end  -- the -H Authorization
+  return wrk.format("POST", "/v1/me/statistics", headers, body)
 end
 LUA
 
@@ -57,7 +59,9 @@ run_wrk() {  # label, extra wrk arguments...
   local rps p99
   rps="$(echo "$out" | awk '/Requests\/sec:/ {print $2}')"
   p99="$(echo "$out" | awk '$1 == "99%" {print $2}')"
-  printf '%-12s %-16s %12s req/s   p99 %s\n' "$store" "$label" "$rps" "$p99"
+  local failed
+  failed="$(echo "$out" | awk '/Non-2xx/ {print $5}')"
+  printf '%-12s %-16s %12s req/s   p99 %-9s non-2xx %s\n' "$store" "$label" "$rps" "$p99" "${failed:-0}"
 }
 
 for store in $stores; do
