@@ -41,14 +41,29 @@ port=18473
 statistic="Luvora%20Leaderboard"
 
 cat > "$work/post.lua" <<'LUA'
--- Each request posts a higher value, so every post is an accepted write.
-local n = 0
-request = function()
+-- Posts rotate over the tickets of many players (one row each, as in real play) and every post
+-- raises its player's value, so each one is an accepted write. Thread i uses every 2nd ticket.
+local threads = 0
+function setup(thread)
+  thread:set("ticket_file", TICKET_FILE)
+  thread:set("id", threads)
+  threads = threads + 1
+end
+function init(args)
+  tickets = {}
+  local index = 0
+  for line in io.lines(ticket_file) do
+    if index % 2 == id then tickets[#tickets + 1] = line end
+    index = index + 1
+  end
+  n = 0
+end
+function request()
   n = n + 1
+  local ticket = tickets[(n % #tickets) + 1]
   local body = '{"statistics":[{"name":"Luvora Leaderboard","value":' .. (2000000 + n) .. '}]}'
-  local headers = {["Content-Type"] = "application/json"}
-  for name, value in pairs(wrk.headers) do headers[name] = value end  -- the -H Authorization
-  return wrk.format("POST", "/v1/me/statistics", headers, body)
+  return wrk.format("POST", "/v1/me/statistics",
+                    {["Content-Type"] = "application/json", ["Authorization"] = "Bearer " .. ticket}, body)
 end
 LUA
 
@@ -86,7 +101,14 @@ for store in $stores; do
 
   run_wrk "around-me" -H "Authorization: Bearer $ticket" \
     "http://127.0.0.1:$port/v1/leaderboards/$statistic/around-me?max=1"
-  run_wrk "statistic-post" -H "Authorization: Bearer $ticket" -s "$work/post.lua" "http://127.0.0.1:$port"
+  : > "$work/tickets"
+  for i in $(seq 200); do
+    curl -sf -X POST "http://127.0.0.1:$port/v1/login" -d "{\"customId\":\"load-poster-$i\",\"createAccount\":true}" \
+      | sed 's/.*"sessionTicket":"\([^"]*\)".*/\1/' >> "$work/tickets"
+    echo >> "$work/tickets"  # the reply ends without a newline
+  done
+  sed -i "1i TICKET_FILE = \"$work/tickets\"" "$work/post.lua"
+  run_wrk "statistic-post" -s "$work/post.lua" "http://127.0.0.1:$port"
 
   kill "$server_pid"; wait "$server_pid" || true; server_pid=""
 done

@@ -276,6 +276,10 @@ ApiResponse Api::Handle(const ApiRequest& request) {
     }
 }
 
+bool Api::AnswersFromMemory(const ApiRequest& request) {
+    return request.method == "GET" && request.target.rfind("/v1/leaderboards/", 0) == 0;
+}
+
 ApiResponse Api::Route(const ApiRequest& request) {
     std::size_t question = request.target.find('?');
     std::string path = request.target.substr(0, question);
