@@ -47,9 +47,13 @@ if(TARGET luvora-bench)
 endif()
 
 if(LUVORA_FUZZ)
-  add_executable(luvora-fuzz-backend-request ${CMAKE_SOURCE_DIR}/fuzz/BackendRequestFuzz.cpp)
-  target_link_libraries(luvora-fuzz-backend-request PRIVATE luvora_backend)
-  target_compile_options(luvora-fuzz-backend-request PRIVATE -fsanitize=fuzzer,address,undefined)
+  # The backend sources are compiled into the target so they carry the coverage instrumentation.
+  add_executable(luvora-fuzz-backend-request ${CMAKE_SOURCE_DIR}/fuzz/BackendRequestFuzz.cpp ${luvora_backend_sources})
+  target_include_directories(luvora-fuzz-backend-request PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(luvora-fuzz-backend-request PRIVATE Boost::headers nlohmann_json::nlohmann_json fmt::fmt
+                        Threads::Threads SQLite::SQLite3 PkgConfig::PQXX)
+  target_compile_options(luvora-fuzz-backend-request PRIVATE -fsanitize=fuzzer,address,undefined
+                         -fno-sanitize-recover=undefined)
   target_link_options(luvora-fuzz-backend-request PRIVATE -fsanitize=fuzzer,address,undefined)
   luvora_warnings(luvora-fuzz-backend-request)
 endif()

@@ -91,6 +91,10 @@ int main(int argc, char** argv) {
     app.add_option("--threads", config.ioThreads, "I/O threads (0: one per core)")
         ->envname("LUVORA_BACKEND_THREADS")
         ->capture_default_str();
+    app.add_option("--store-workers", config.storeWorkers, "threads that run requests and wait on the store")
+        ->envname("LUVORA_BACKEND_STORE_WORKERS")
+        ->check(CLI::PositiveNumber)
+        ->capture_default_str();
     app.add_option("--rate-limit", config.rateLimit,
                    "requests a second per address and per session, burst twice that; 0 turns limits off")
         ->envname("LUVORA_BACKEND_RATE_LIMIT")

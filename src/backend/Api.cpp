@@ -24,7 +24,9 @@ namespace {
 ApiResponse JsonResponse(int status, const json& body) {
     ApiResponse response;
     response.status = status;
-    response.body = body.dump();
+    // Refusals may quote what the client sent (a query name in invalid UTF-8): replace such
+    // bytes rather than fail the response.
+    response.body = body.dump(-1, ' ', false, json::error_handler_t::replace);
     return response;
 }
 
@@ -272,6 +274,10 @@ ApiResponse Api::Handle(const ApiRequest& request) {
         std::fprintf(stderr, "luvora-backend: internal error: %s\n", error.what());
         return ErrorResponse(500, "InternalError", "the request could not be completed");
     }
+}
+
+bool Api::AnswersFromMemory(const ApiRequest& request) {
+    return request.method == "GET" && request.target.rfind("/v1/leaderboards/", 0) == 0;
 }
 
 ApiResponse Api::Route(const ApiRequest& request) {

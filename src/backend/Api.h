@@ -52,6 +52,10 @@ public:
     /// Answers one request; never throws (a store failure is a 503).
     ApiResponse Handle(const ApiRequest& request);
 
+    /// Whether the request is answered from memory (leaderboard reads), with at most one store
+    /// lookup for a session ticket not seen before.
+    static bool AnswersFromMemory(const ApiRequest& request);
+
 private:
     struct Caller;
     ApiResponse Route(const ApiRequest& request);

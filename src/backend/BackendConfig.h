@@ -13,7 +13,8 @@ struct BackendConfig {
     std::uint16_t port = 8080;                  ///< 0 picks a free port (see BackendServer::Port)
     std::string database = "sqlite:luvora.db";  ///< sqlite:PATH or postgresql://...
     unsigned ioThreads = 0;                     ///< 0 = one per core
-    double rateLimit = 100;  ///< requests a second per address and per session; burst 2x; 0 = off
+    unsigned storeWorkers = 16;  ///< threads that run routes and wait on the store; one connection each
+    double rateLimit = 100;      ///< requests a second per address and per session; burst 2x; 0 = off
     std::int64_t ticketLifetimeSeconds = 24 * 3600;
     std::size_t maxConnections = 4096;               ///< further connections are answered 503 and closed
     std::size_t maxBodyBytes = 64 * 1024;            ///< larger bodies: 413

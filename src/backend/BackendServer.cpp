@@ -42,6 +42,7 @@ struct ServerCore {
     Api* api = nullptr;
     Metrics* metrics = nullptr;
     AccessLog* accessLog = nullptr;
+    net::thread_pool* storeWorkers = nullptr;
     std::atomic<bool> stopping{false};
     std::mutex connectionsMutex;
     std::unordered_map<Connection*, std::weak_ptr<Connection>> connections;
@@ -167,13 +168,24 @@ private:
         Send(std::move(response), "-", false);
     }
 
+    // Routes may wait on the store (a commit, a round trip to PostgreSQL), so they run on the
+    // store workers and the I/O threads only move bytes; leaderboard reads come from the
+    // in-process index and are answered at once.
     void Answer() {
         auto& request = parser_->get();
-        ApiRequest apiRequest{std::string(request.method_string()), std::string(request.target()),
-                              std::move(request.body()), std::string(request[http::field::authorization]),
-                              remoteAddress_};
-        ApiResponse response = core_.api->Handle(apiRequest);
-        Send(std::move(response), apiRequest.method, request.keep_alive() && !core_.stopping);
+        auto apiRequest = std::make_shared<ApiRequest>(ApiRequest{
+            std::string(request.method_string()), std::string(request.target()), std::move(request.body()),
+            std::string(request[http::field::authorization]), remoteAddress_});
+        bool keepAlive = request.keep_alive();
+        if (Api::AnswersFromMemory(*apiRequest)) {
+            return Send(core_.api->Handle(*apiRequest), apiRequest->method, keepAlive && !core_.stopping);
+        }
+        net::post(*core_.storeWorkers, [self = shared_from_this(), apiRequest, keepAlive] {
+            auto response = std::make_shared<ApiResponse>(self->core_.api->Handle(*apiRequest));
+            net::post(self->stream_.get_executor(), [self, apiRequest, response, keepAlive] {
+                self->Send(std::move(*response), apiRequest->method, keepAlive && !self->core_.stopping);
+            });
+        });
     }
 
     void Send(ApiResponse apiResponse, std::string method, bool keepAlive) {
@@ -266,6 +278,7 @@ struct BackendServer::Impl {
     std::unique_ptr<Api> api;
     std::unique_ptr<AccessLog> accessLog;
     net::io_context io;
+    std::unique_ptr<net::thread_pool> storeWorkers;
     std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
     std::unique_ptr<tcp::acceptor> acceptor;
     std::unique_ptr<net::steady_timer> retryTimer;
@@ -289,7 +302,7 @@ void BackendServer::Start() {
     if (!config.clock) config.clock = SystemClock;
 
     try {
-        impl.store = OpenStore(config.database, threads + 1);
+        impl.store = OpenStore(config.database, config.storeWorkers + 1);
     } catch (const StoreError& error) {
         throw std::runtime_error(std::string("cannot open the store: ") + error.what());
     }
@@ -310,6 +323,8 @@ void BackendServer::Start() {
     impl.core.api = impl.api.get();
     impl.core.metrics = &impl.metrics;
     impl.core.accessLog = impl.accessLog.get();
+    impl.storeWorkers = std::make_unique<net::thread_pool>(std::max(1u, config.storeWorkers));
+    impl.core.storeWorkers = impl.storeWorkers.get();
 
     try {
         tcp::endpoint endpoint(net::ip::make_address(config.listenAddress), config.port);
@@ -365,6 +380,7 @@ void BackendServer::Stop() {
     impl.io.stop();
     for (auto& thread : impl.threads) thread.join();
     impl.threads.clear();
+    impl.storeWorkers->join();
     impl.store->StopWatching();
 }
 

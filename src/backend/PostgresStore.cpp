@@ -196,22 +196,30 @@ NameResult PostgresStore::SetDisplayName(const std::string& playerId, const std:
 
 std::vector<StatisticChange> PostgresStore::RaiseStatistics(
     const std::string& playerId, const std::vector<std::pair<std::string, std::int32_t>>& values) {
-    return InTransaction([&](pqxx::work& transaction) {
-        std::vector<StatisticChange> raised;
+    auto raised = InTransaction([&](pqxx::work& transaction) {
+        std::vector<StatisticChange> changes;
         for (const auto& [name, value] : values) {
             auto row = transaction.exec_prepared("raise_statistic", playerId, name, value);
-            if (row.empty()) continue;
-            StatisticChange change{name, playerId, value, row[0][0].as<std::int64_t>()};
-            nlohmann::json note = {{"kind", "statistic"},
-                                   {"name", name},
-                                   {"player", playerId},
-                                   {"value", value},
-                                   {"seq", change.seq}};
-            transaction.exec_prepared("notify", note.dump());  // delivered at commit
-            raised.push_back(std::move(change));
+            if (!row.empty()) changes.push_back({name, playerId, value, row[0][0].as<std::int64_t>()});
         }
-        return raised;
+        return changes;
     });
+    // Notes go out after the commit, in a transaction of their own: a NOTIFY holds a global lock
+    // through its transaction's commit, so inside the write it would serialise every commit's
+    // disk flush. Should this instance die in between, the others catch up when they reconnect.
+    if (!raised.empty()) {
+        InTransaction([&](pqxx::work& transaction) {
+            for (const StatisticChange& change : raised) {
+                nlohmann::json note = {{"kind", "statistic"},
+                                       {"name", change.name},
+                                       {"player", playerId},
+                                       {"value", change.value},
+                                       {"seq", change.seq}};
+                transaction.exec_prepared("notify", note.dump());
+            }
+        });
+    }
+    return raised;
 }
 
 PlayerData PostgresStore::GetData(const std::string& playerId, bool includePrivate) {

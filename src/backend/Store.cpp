@@ -24,6 +24,12 @@ std::unique_ptr<Store> OpenStore(const std::string& url, std::size_t poolSize) {
 }
 
 std::string RedactStoreUrl(const std::string& url) {
+    // ...?password=secret&...: the libpq parameter form.
+    if (auto at = url.find("password="); at != std::string::npos) {
+        auto end = url.find('&', at);
+        return RedactStoreUrl(url.substr(0, at)) + "password=***" +
+               (end == std::string::npos ? "" : url.substr(end));
+    }
     // postgresql://user:password@host/...: hide what lies between the first ':' after the
     // scheme and the '@'.
     auto scheme = url.find("://");

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <map>
 #include <thread>
 #include <utility>  // before Asio: Boost 1.74 uses std::exchange without including it
@@ -167,6 +168,26 @@ TEST_P(Process, EveryAcknowledgedWriteSurvivesSigkillUnderLoad) {
         EXPECT_LE(stored, acknowledged[std::size_t(i)] + 1);
         EXPECT_GE(ranked[player], acknowledged[std::size_t(i)]);
     }
+}
+
+TEST_P(Process, SeedFillsTheStoreWithRankedPlayersAndTheirData) {
+    std::string command =
+        std::string(LUVORA_BACKEND_BINARY) + " seed --db '" + store->Url() + "' --players 120 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    BackendProcess backend(store->Url());
+    ASSERT_NE(backend.Port(), 0);
+    HttpClient client(backend.Port());
+    EXPECT_NE(client.Send("GET", "/metrics").body.find("luvora_players 120\n"), std::string::npos);
+    std::string ticket = LoginNew(client, "looker").second;
+    json top = client.Send("GET", "/v1/leaderboards/Luvora%20Leaderboard?start=100", "", ticket).json;
+    ASSERT_EQ(top["entries"].size(), 20u);
+    const json& last = top["entries"][19];
+    EXPECT_EQ(last["position"], 119);
+    EXPECT_TRUE(last.contains("displayName"));
+    json data =
+        client.Send("GET", "/v1/players/" + last["playerId"].get<std::string>() + "/data", "", ticket).json;
+    EXPECT_EQ(data["data"]["exp"]["value"], std::to_string(last["value"].get<int>()));
+    EXPECT_TRUE(data["data"].contains("death") && data["data"].contains("win"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, Process, ::testing::ValuesIn(kStoreKinds));

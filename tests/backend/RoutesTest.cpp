@@ -244,6 +244,8 @@ const Refusal kRefusals[] = {
      "start"},
     {"unknown query parameter", "GET", "/v1/leaderboards/s?sort=asc", "", Refusal::Own, 400, "InvalidRequest",
      "sort"},
+    {"query name in invalid UTF-8", "GET", "/v1/leaderboards/s?m%8Ex=1", "", Refusal::Own, 400,
+     "InvalidRequest", "unknown query parameter"},
     {"repeated query parameter", "GET", "/v1/leaderboards/s?max=1&max=2", "", Refusal::Own, 400,
      "InvalidRequest", "max"},
     {"around-me takes no start", "GET", "/v1/leaderboards/s/around-me?start=0", "", Refusal::Own, 400,
