@@ -27,8 +27,9 @@ using Unit = std::string;
 const std::map<Unit, std::set<Unit>>& AllowedIncludes() {
     static const std::map<Unit, std::set<Unit>> allowed = [] {
         const std::set<Unit> game = {"engine", "physics", "audio"};
-        const std::vector<Unit> gameFolders = {"game/core", "game/online", "game/profile", "game/levels",
-                                               "game/play", "game/menus",  "game/autoplay"};
+        const std::vector<Unit> gameFolders = {"game/core",   "game/online", "game/profile",
+                                               "game/levels", "game/skins",  "game/play",
+                                               "game/shop",   "game/menus",  "game/autoplay"};
         std::map<Unit, std::set<Unit>> rules = {
             {"engine", {}},           {"physics", {"engine"}}, {"audio", {"engine"}},
             {"platform", {"engine"}}, {"backend", {}},
@@ -70,10 +71,12 @@ std::optional<Unit> OwnerOfLibraryHeader(const std::string& header) {
 std::optional<Unit> UnitOf(const std::string& path) {
     std::vector<std::string> parts;
     for (const auto& part : fs::path(path)) parts.push_back(part.string());
-    if (!parts.empty() && parts.front() == "src") parts.erase(parts.begin());
+    const bool source = !parts.empty() && parts.front() == "src";
+    if (source) parts.erase(parts.begin());
     if (parts.size() < 2) return std::nullopt;
     if (parts[0] == "game") return parts.size() >= 3 ? std::optional<Unit>("game/" + parts[1]) : std::nullopt;
-    if (AllowedIncludes().contains(parts[0])) return parts[0];
+    // Every folder of src/ is a unit, known or not; an include names one only if it is known.
+    if (source || AllowedIncludes().contains(parts[0])) return parts[0];
     return std::nullopt;
 }
 
@@ -112,7 +115,13 @@ std::vector<BackEdge> BackEdges(const fs::path& root, const std::vector<std::str
             const std::string path = fs::relative(entry.path(), root).generic_string();
             const std::optional<Unit> from = UnitOf(path);
             if (!from) continue;
-            const std::set<Unit>& allowed = AllowedIncludes().at(*from);
+            const auto rules = AllowedIncludes().find(*from);
+            if (rules == AllowedIncludes().end()) {
+                edges.push_back(
+                    {path, "", *from + " is in no place of the order: add it to AllowedIncludes"});
+                continue;
+            }
+            const std::set<Unit>& allowed = rules->second;
             for (const Include& include : IncludesOf(entry.path())) {
                 const std::optional<Unit> to =
                     include.angled ? OwnerOfLibraryHeader(include.header) : UnitOf(include.header);
@@ -131,7 +140,8 @@ std::vector<BackEdge> BackEdges(const fs::path& root, const std::vector<std::str
 TEST(IncludeGraph, EveryIncludeOfTheTreePointsDownTheLayers) {
     std::string report;
     for (const BackEdge& edge : BackEdges(LUVORA_SOURCE_DIR, {"src", "apps", "tools"})) {
-        report += edge.file + " includes " + edge.header + " (" + edge.rule + ")\n";
+        report += edge.header.empty() ? edge.file + ": " + edge.rule + "\n"
+                                      : edge.file + " includes " + edge.header + " (" + edge.rule + ")\n";
     }
     EXPECT_TRUE(report.empty()) << report;
 }
@@ -150,6 +160,7 @@ TEST(IncludeGraph, FindsBackEdgesBetweenLayersFoldersAndLibraries) {
     write("src/audio/Mixer.cpp", "#include <AL/al.h>\n#include <btBulletDynamicsCommon.h>\n");
     write("src/backend/Server.cpp", "#include \"engine/Log.h\"\n");
     write("apps/luvora/main.cpp", "#include \"platform/Window.h\"\n#include <SDL.h>\n");
+    write("src/game/newfolder/Thing.cpp", "#include \"engine/Log.h\"\n");
     write("src/platform/Window.cpp", "#include <SDL.h>\n#include \"engine/Log.h\"\n");
 
     std::vector<std::pair<std::string, std::string>> found;
@@ -162,6 +173,7 @@ TEST(IncludeGraph, FindsBackEdgesBetweenLayersFoldersAndLibraries) {
                          {"src/game/core/Shared.h", "game/play/Rotator.h"},
                          {"src/game/menus/Panel.cpp", "SDL.h"},
                          {"src/game/menus/Panel.cpp", "platform/Window.h"},
+                         {"src/game/newfolder/Thing.cpp", ""},
                      }));
     fs::remove_all(root);
 }
