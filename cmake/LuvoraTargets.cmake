@@ -11,20 +11,25 @@ function(luvora_warnings target)
   target_compile_options(${target} PRIVATE -ffp-contract=off)
 endfunction()
 
-# One object library per layer folder (recursively). Each layer gets an include root of its
-# own, <build>/include/<layer>/<layer> -> src/<layer>, so `#include "engine/Log.h"` keeps its
-# form while a layer sees only its own headers and those of the layers it links: a game file
-# that includes a platform header does not build.
-function(luvora_layer name dir)
+# Gives `target` the include root of one layer folder and nothing more:
+# <build>/include/<layer>/<layer> -> src/<layer>, so `#include "engine/Log.h"` keeps its form
+# while a layer sees only its own headers and those of the layers it links.
+function(luvora_include_root target dir)
   get_filename_component(folder ${dir} NAME)
   set(root ${CMAKE_BINARY_DIR}/include/${folder})
   file(MAKE_DIRECTORY ${root})
   file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${dir} ${root}/${folder} SYMBOLIC)
+  target_include_directories(${target} PUBLIC ${root})
+  # Messages and asserts name headers by their place in the tree, not by the staged link.
+  target_compile_options(${target} PUBLIC -fmacro-prefix-map=${root}/=${CMAKE_SOURCE_DIR}/src/)
+endfunction()
+
+# One object library per layer folder (recursively): a game file that includes a platform
+# header does not build.
+function(luvora_layer name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   add_library(${name} OBJECT ${sources})
-  target_include_directories(${name} PUBLIC ${root})
-  # Messages and asserts name headers by their place in the tree, not by the staged link.
-  target_compile_options(${name} PUBLIC -fmacro-prefix-map=${root}/=${CMAKE_SOURCE_DIR}/src/)
+  luvora_include_root(${name} ${dir})
   luvora_warnings(${name})
 endfunction()
 

@@ -12,7 +12,6 @@
 #include <optional>
 #include <regex>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -29,8 +28,8 @@ const std::map<Unit, std::set<Unit>>& AllowedIncludes() {
     static const std::map<Unit, std::set<Unit>> allowed = [] {
         const std::set<Unit> game = {"engine", "physics", "audio"};
         const std::vector<Unit> gameFolders = {"game/core",   "game/online", "game/profile",
-                                               "game/levels", "game/skins",  "game/shop",
-                                               "game/play",   "game/menus",  "game/autoplay"};
+                                               "game/levels", "game/skins",  "game/play",
+                                               "game/shop",   "game/menus",  "game/autoplay"};
         std::map<Unit, std::set<Unit>> rules = {
             {"engine", {}},           {"physics", {"engine"}}, {"audio", {"engine"}},
             {"platform", {"engine"}}, {"backend", {}},
@@ -72,10 +71,12 @@ std::optional<Unit> OwnerOfLibraryHeader(const std::string& header) {
 std::optional<Unit> UnitOf(const std::string& path) {
     std::vector<std::string> parts;
     for (const auto& part : fs::path(path)) parts.push_back(part.string());
-    if (!parts.empty() && parts.front() == "src") parts.erase(parts.begin());
+    const bool source = !parts.empty() && parts.front() == "src";
+    if (source) parts.erase(parts.begin());
     if (parts.size() < 2) return std::nullopt;
     if (parts[0] == "game") return parts.size() >= 3 ? std::optional<Unit>("game/" + parts[1]) : std::nullopt;
-    if (AllowedIncludes().contains(parts[0])) return parts[0];
+    // Every folder of src/ is a unit, known or not; an include names one only if it is known.
+    if (source || AllowedIncludes().contains(parts[0])) return parts[0];
     return std::nullopt;
 }
 
@@ -116,7 +117,9 @@ std::vector<BackEdge> BackEdges(const fs::path& root, const std::vector<std::str
             if (!from) continue;
             const auto rules = AllowedIncludes().find(*from);
             if (rules == AllowedIncludes().end()) {
-                throw std::runtime_error(path + ": " + *from + " is a folder the layer rules do not place");
+                edges.push_back(
+                    {path, "", *from + " is in no place of the order: add it to AllowedIncludes"});
+                continue;
             }
             const std::set<Unit>& allowed = rules->second;
             for (const Include& include : IncludesOf(entry.path())) {
@@ -137,7 +140,8 @@ std::vector<BackEdge> BackEdges(const fs::path& root, const std::vector<std::str
 TEST(IncludeGraph, EveryIncludeOfTheTreePointsDownTheLayers) {
     std::string report;
     for (const BackEdge& edge : BackEdges(LUVORA_SOURCE_DIR, {"src", "apps", "tools"})) {
-        report += edge.file + " includes " + edge.header + " (" + edge.rule + ")\n";
+        report += edge.header.empty() ? edge.file + ": " + edge.rule + "\n"
+                                      : edge.file + " includes " + edge.header + " (" + edge.rule + ")\n";
     }
     EXPECT_TRUE(report.empty()) << report;
 }
@@ -156,6 +160,7 @@ TEST(IncludeGraph, FindsBackEdgesBetweenLayersFoldersAndLibraries) {
     write("src/audio/Mixer.cpp", "#include <AL/al.h>\n#include <btBulletDynamicsCommon.h>\n");
     write("src/backend/Server.cpp", "#include \"engine/Log.h\"\n");
     write("apps/luvora/main.cpp", "#include \"platform/Window.h\"\n#include <SDL.h>\n");
+    write("src/game/newfolder/Thing.cpp", "#include \"engine/Log.h\"\n");
     write("src/platform/Window.cpp", "#include <SDL.h>\n#include \"engine/Log.h\"\n");
 
     std::vector<std::pair<std::string, std::string>> found;
@@ -168,6 +173,7 @@ TEST(IncludeGraph, FindsBackEdgesBetweenLayersFoldersAndLibraries) {
                          {"src/game/core/Shared.h", "game/play/Rotator.h"},
                          {"src/game/menus/Panel.cpp", "SDL.h"},
                          {"src/game/menus/Panel.cpp", "platform/Window.h"},
+                         {"src/game/newfolder/Thing.cpp", ""},
                      }));
     fs::remove_all(root);
 }
