@@ -79,6 +79,8 @@ TEST(SaveManager, ARestartLoadsEveryFieldThatWasSaved) {
         p->Save();
         saved = p->ToPlayerData();
     }
+    // The end of the run flushed the last save: the backup is that same generation.
+    EXPECT_EQ(test::ReadBytes(folder.SaveFile() + ".backup"), test::ReadBytes(folder.SaveFile()));
     auto game = folder.StartGame();
     test::ExpectSameProfile(LoadProfileScene(*game)->ToPlayerData(), saved);
 }
