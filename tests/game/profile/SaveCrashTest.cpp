@@ -115,8 +115,10 @@ TEST(SaveManagerCrash, AKillDuringSavesLeavesTheOldOrTheNewProfile) {
     test::ExpectSameProfile(store->ToPlayerData(), crash::CrashProfile(generation));
     RecordProperty("generations", generation);
     RecordProperty("cutMidSave", cutMidSave);
-    std::printf("%d kills, %d saves in all, %d kills left a half-written temporary file\n", rounds,
-                generation, cutMidSave);
+    std::printf(
+        "%d kills, %d saves in all, %d kills left temporary files (a write cut short or a replaced "
+        "generation not yet freed)\n",
+        rounds, generation, cutMidSave);
 }
 
 TEST(SaveManagerCrash, TwoSaversOnOneFolderNeverPublishAnEmptyOrHalfFile) {

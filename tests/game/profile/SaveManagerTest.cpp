@@ -197,7 +197,7 @@ TEST(SaveManager, ATruncatedNewestFileFallsBackToTheLastFlushedBackup) {
     ASSERT_EQ(DamagedCopies(folder.SaveFile()).size(), 1u);
     ASSERT_TRUE(ProfileNotice::instance);
     EXPECT_NE(ProfileNotice::instance->message().find("last copy known to be safe"), std::string::npos);
-    p->Save();  // saving goes on from the restored profile
+    // The restored profile is the save file again before any save: a kill now loses nothing.
     PlayerData onDisk;
     ASSERT_TRUE(SaveFileCodec::Read(test::ReadBytes(folder.SaveFile()), onDisk));
     test::ExpectSameProfile(onDisk, flushed);
