@@ -10,6 +10,8 @@
 namespace luvora {
 
 SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) {
+    // What a write cut short left; no other process writes this folder (the data-folder lock).
+    RemoveUnfinishedWrites(path_);
     const FileRead read = ReadFile(path_);
     if (read.outcome == ReadOutcome::Missing) return;
     if (read.outcome != ReadOutcome::Read) {

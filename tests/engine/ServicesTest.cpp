@@ -28,6 +28,7 @@ TEST(SettingsStore, PersistsStringsAndSurvivesADamagedFile) {
         PlayerPrefs::SetString("NotifForDay", "2026-12-23");
         PlayerPrefs::Save();
     }
+    std::ofstream(DurableTempPrefix(folder + "/settings.json") + ".77.0") << "{ cut short";
     {
         HeadlessGame game(OptionsIn(folder));
         EXPECT_EQ(PlayerPrefs::GetString("NotifForDay"), "2026-12-23");

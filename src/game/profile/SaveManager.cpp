@@ -264,6 +264,10 @@ void SaveManager::RecoverFromDamage(const std::string& reason) {
     std::string backupReason = read.error;
     if (read.outcome == ReadOutcome::Read && LoadBytes(read.bytes, backupReason)) {
         Log::Warning("Restored the profile from the backup {}", backup);
+        // The save file is the backup again at once: a start before the next save must not
+        // find no file and begin anew.
+        if (auto error = ReplaceFileAtomically(path, read.bytes))
+            Log::Error("Cannot save the profile: {}", *error);
         Notify(kNoticeDamaged,
                "Your saved progress was damaged, so the last copy known to be safe was loaded. "
                "The damaged file is kept as " +

@@ -1,6 +1,7 @@
 // luvora-profile end to end: the built tool run as a child process on fixture files.
 #include "ProfileTestSupport.h"
 
+#include "engine/DataFolderLock.h"
 #include "game/profile/ProfileJson.h"
 #include "game/profile/SaveFileCodec.h"
 
@@ -66,6 +67,26 @@ TEST_F(ProfileTool, DumpsAndWritesTheRuntimesFiles) {
     ASSERT_EQ(write.exitCode, 0) << write.err;
     EXPECT_EQ(test::ReadBytes(written.string()), test::ReadBytes(golden));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 2);
+}
+
+TEST_F(ProfileTool, WritingWaitsForTheGameToCloseReadingDoesNot) {
+    const std::string golden = test::SaveFixture("golden/b_played_profile.dat");
+    const fs::path json = folder_ / "profile.json";
+    const fs::path save = folder_ / "PlayerInfo.dat";
+    std::ofstream(json) << Tool("dump " + Quoted(golden)).out;
+    fs::copy_file(test::SaveFixture("golden/a_new_profile.dat"), save);
+    const auto before = test::ReadBytes(save.string());
+    {
+        const DataFolderLock game(folder_.string());  // the game running on this folder
+        ASSERT_TRUE(game.held());
+        const ToolResult write = Tool("write " + Quoted(json) + " " + Quoted(save));
+        EXPECT_EQ(write.exitCode, 1);
+        EXPECT_NE(write.err.find("already running with this data folder"), std::string::npos) << write.err;
+        EXPECT_EQ(test::ReadBytes(save.string()), before);
+        EXPECT_EQ(Tool("dump " + Quoted(save)).exitCode, 0);
+    }
+    EXPECT_EQ(Tool("write " + Quoted(json) + " " + Quoted(save)).exitCode, 0);
+    EXPECT_EQ(test::ReadBytes(save.string()), test::ReadBytes(golden));
 }
 
 TEST_F(ProfileTool, DamagedInputFailsWithOneLineAndKeepsTheOldFile) {

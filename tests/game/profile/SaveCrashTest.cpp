@@ -97,6 +97,14 @@ TEST(SaveManagerCrash, AKillDuringSavesLeavesTheOldOrTheNewProfile) {
         ASSERT_TRUE(read) << "round " << round << ": " << read.Reason();
         ASSERT_GT(onDisk.currentCoin, generation) << "round " << round << " lost a finished save";
         test::ExpectSameProfile(onDisk, crash::CrashProfile(onDisk.currentCoin));
+        // The backup, when there is one yet, is a whole generation no newer than the file.
+        if (std::filesystem::exists(file + ".backup")) {
+            PlayerData backup;
+            const ProfileStatus backupRead = SaveFileCodec::Read(test::ReadBytes(file + ".backup"), backup);
+            ASSERT_TRUE(backupRead) << "round " << round << ": backup: " << backupRead.Reason();
+            EXPECT_LE(backup.currentCoin, onDisk.currentCoin);
+            test::ExpectSameProfile(backup, crash::CrashProfile(backup.currentCoin));
+        }
         if (::testing::Test::HasFailure()) FAIL() << "round " << round;
         generation = onDisk.currentCoin;
     }
@@ -107,8 +115,10 @@ TEST(SaveManagerCrash, AKillDuringSavesLeavesTheOldOrTheNewProfile) {
     test::ExpectSameProfile(store->ToPlayerData(), crash::CrashProfile(generation));
     RecordProperty("generations", generation);
     RecordProperty("cutMidSave", cutMidSave);
-    std::printf("%d kills, %d saves in all, %d kills left a half-written temporary file\n", rounds,
-                generation, cutMidSave);
+    std::printf(
+        "%d kills, %d saves in all, %d kills left temporary files (a write cut short or a replaced "
+        "generation not yet freed)\n",
+        rounds, generation, cutMidSave);
 }
 
 TEST(SaveManagerCrash, TwoSaversOnOneFolderNeverPublishAnEmptyOrHalfFile) {

@@ -79,6 +79,8 @@ TEST(SaveManager, ARestartLoadsEveryFieldThatWasSaved) {
         p->Save();
         saved = p->ToPlayerData();
     }
+    // The end of the run flushed the last save: the backup is that same generation.
+    EXPECT_EQ(test::ReadBytes(folder.SaveFile() + ".backup"), test::ReadBytes(folder.SaveFile()));
     auto game = folder.StartGame();
     test::ExpectSameProfile(LoadProfileScene(*game)->ToPlayerData(), saved);
 }
@@ -195,7 +197,7 @@ TEST(SaveManager, ATruncatedNewestFileFallsBackToTheLastFlushedBackup) {
     ASSERT_EQ(DamagedCopies(folder.SaveFile()).size(), 1u);
     ASSERT_TRUE(ProfileNotice::instance);
     EXPECT_NE(ProfileNotice::instance->message().find("last copy known to be safe"), std::string::npos);
-    p->Save();  // saving goes on from the restored profile
+    // The restored profile is the save file again before any save: a kill now loses nothing.
     PlayerData onDisk;
     ASSERT_TRUE(SaveFileCodec::Read(test::ReadBytes(folder.SaveFile()), onDisk));
     test::ExpectSameProfile(onDisk, flushed);
