@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/input/InputScriptRecorder.h"
+#include "engine/ui/Text.h"
 #include "game/autoplay/Autoplay.h"
 #include "game/online/AnalyticsService.h"
 #include "game/play/LevelCompleteManager.h"
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,20 +41,38 @@ struct Options {
 };
 
 constexpr double kScriptFrameSeconds = 1.0 / 60.0;
+/// Shown in the window while autoplay searches.
+constexpr const char* kAutoplaySearchScene = "content/scenes/AutoplaySearch.json";
 
 /// Feeds a replayed script into the platform's input before the platform begins the frame;
-/// added to the engine before the platform so that its turn comes first.
+/// added to the engine before the platform so that its turn comes first. In a window, the
+/// player gets the controls back once the script has played out (a result panel's buttons,
+/// Escape).
 class ScriptFeed : public luvora::EngineSystem {
 public:
-    ScriptFeed(luvora::InputScript script, double seconds) : player_(std::move(script)), seconds_(seconds) {}
+    ScriptFeed(luvora::InputScript script, double seconds)
+        : playing_(!script.events.empty()), player_(std::move(script)), seconds_(seconds) {}
+    void SetScript(luvora::InputScript script) {
+        playing_ = !script.events.empty();
+        player_ = luvora::InputScriptPlayer(std::move(script));
+    }
     void PollInput() override {
-        if (state) player_.Feed(*state, seconds_);
+        if (!state || handedBack_) return;
+        player_.Feed(*state, seconds_);
+        if (playing_ && player_.finished() && platform) {
+            handedBack_ = true;
+            platform->SetPlayerInput(true);
+            luvora::Log::Info("The script has played out: the controls are yours");
+        }
     }
     luvora::InputState* state = nullptr;
+    luvora::platform::DesktopPlatform* platform = nullptr;  ///< set: hand the controls back at the end
 
 private:
+    bool playing_;  // a script with events is set (none yet while autoplay searches)
     luvora::InputScriptPlayer player_;
     double seconds_;
+    bool handedBack_ = false;
 };
 
 /// Notes the input of each frame after the platform has begun it.
@@ -132,14 +152,16 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    // Autoplay solves the level in engines of its own before this run's engine starts.
+    // Autoplay solves the level in engines of its own. Headless, that happens before this run's
+    // engine starts; in a window, once the window shows that the search is under way.
     std::optional<luvora::autoplay::AutoplayScript> autoplay;
-    if (options.autoplay) {
+    const bool searchInWindow = options.autoplay && !options.headless;
+    if (options.autoplay && !searchInWindow) {
         autoplay = luvora::autoplay::FindAutoplayScript(options.scene, content.root);
         if (!autoplay) return 1;
         script = autoplay->script;
     }
-    const bool replaying = !options.inputScript.empty() || autoplay;
+    const bool replaying = !options.inputScript.empty() || options.autoplay;
     const bool scripted = replaying || !options.recordScript.empty();
     if (scripted && options.dt <= 0.0)
         options.dt = script.frameSeconds > 0.0 ? script.frameSeconds : kScriptFrameSeconds;
@@ -171,7 +193,6 @@ int main(int argc, char** argv) {
     luvora::Engine engine(engineOptions);
     // Destroyed before the engine: it waits for its readiness check first.
     luvora::LocalAnalyticsService analytics(luvora::Application::persistentDataPath());
-    luvora::AnalyticsService::SetCurrent(&analytics);
     struct UninstallAnalytics {
         ~UninstallAnalytics() { luvora::AnalyticsService::SetCurrent(nullptr); }
     } uninstallAnalytics;
@@ -181,7 +202,10 @@ int main(int argc, char** argv) {
         engine.AddSystem(*feed);
     }
     luvora::platform::DesktopPlatform platform(engine, platformOptions);
-    if (feed) feed->state = &platform.input();
+    if (feed) {
+        feed->state = &platform.input();
+        if (!options.headless) feed->platform = &platform;
+    }
     std::unique_ptr<ScriptRecord> record;
     if (!options.recordScript.empty()) {
         record = std::make_unique<ScriptRecord>(platform.input(), dt);
@@ -215,6 +239,27 @@ int main(int argc, char** argv) {
         luvora::Log::Error("No scene \"{}\" in the build list", options.scene);
         return 1;
     }
+    if (searchInWindow) {
+        // The window says what is going on while the search holds the main thread. The search runs
+        // engines of its own while this one stands detached, showing a scene without managers.
+        if (!scenes.LoadDocumentNow(kAutoplaySearchScene)) {
+            if (auto* label = scenes.GetActiveScene().Find("UI/Searching")) {
+                if (auto* text = label->GetComponent<luvora::Text>())
+                    text->text =
+                        "Searching for drags that win " +
+                        std::filesystem::path(scenes.GetScenePathByBuildIndex(first)).stem().string() + "...";
+            }
+        }
+        platform.Run(2, dt);
+        {
+            const luvora::Engine::Detached standing;
+            autoplay = luvora::autoplay::FindAutoplayScript(options.scene, content.root);
+        }
+        if (!autoplay) return 1;
+        feed->SetScript(autoplay->script);
+    }
+    // Installed after any search, so that the search's plays report nothing.
+    luvora::AnalyticsService::SetCurrent(&analytics);
     if (auto error = scenes.LoadSceneNow(first)) return 1;
     luvora::Log::Info("Luvora: scene {} ({}), data in {}", scenes.GetActiveScene().name, first,
                       luvora::Application::persistentDataPath());

@@ -117,6 +117,15 @@ Engine* Engine::TryCurrent() {
     return g_current;
 }
 
+Engine::Detached::Detached() : saved_(g_current) {
+    g_current = nullptr;
+}
+
+Engine::Detached::~Detached() {
+    LUVORA_ASSERT(g_current == nullptr, "an engine made while detached is still running");
+    g_current = saved_;
+}
+
 void Engine::AddSystem(EngineSystem& system) {
     systems_.push_back(&system);
 }

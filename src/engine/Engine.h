@@ -68,6 +68,20 @@ public:
     static Engine& Current();
     static Engine* TryCurrent();
 
+    /// Makes no engine current while it lives, and the one before current again afterwards, so
+    /// that a tool can run engines of its own beside a standing one (autoplay searching while the
+    /// window shows that it does). The standing engine must run no frame meanwhile.
+    class Detached {
+    public:
+        Detached();
+        ~Detached();
+        Detached(const Detached&) = delete;
+        Detached& operator=(const Detached&) = delete;
+
+    private:
+        Engine* saved_;
+    };
+
     /// Runs one frame that took `realSeconds`, in the engine's fixed frame order.
     void RunFrame(double realSeconds);
 

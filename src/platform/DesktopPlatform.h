@@ -37,9 +37,9 @@ struct PlatformOptions {
     /// True while a menu (no level) is showing; such frames are capped at menuFrameRate so an
     /// idle menu does not keep cores busy. None: never a menu.
     std::function<bool()> showingMenu;
-    int menuFrameRate = 30;          ///< frames per second in menus
-    bool playerInput = true;         ///< false: mouse, keys, pads and tilt are ignored (a script feeds input)
-    bool helpOverlay = true;         ///< the controls line at the bottom (off for pictures made by tools)
+    int menuFrameRate = 30;   ///< frames per second in menus
+    bool playerInput = true;  ///< false: mouse, keys, pads and tilt are ignored (a script feeds input)
+    bool helpOverlay = true;  ///< the controls line at the bottom (off for pictures made by tools)
 };
 
 /// Smallest and largest window side in points (or picture side headless).
@@ -76,6 +76,8 @@ public:
     void Run(int maxFrames, double fixedSeconds);
     /// Whether the render step draws; headless runs draw only the frame they photograph.
     void SetDrawing(bool draw) { drawing_ = draw; }
+    /// Whether the player's mouse, keys, pads and tilt reach the game (off while a script plays).
+    void SetPlayerInput(bool on) { options_.playerInput = on; }
     /// Writes the last drawn frame as a PNG; false (logged) when none was drawn or on error.
     bool SaveScreenshot(const std::string& path);
     /// The last drawn frame as RGBA rows from the top, and its size.

@@ -103,5 +103,23 @@ TEST(Log, WritesToAFileSinkInTheDataFolder) {
     std::filesystem::remove_all(folder);
 }
 
+TEST(Engine, ADetachedEngineStandsAsideForEnginesOfATool) {
+    HeadlessGame game;
+    Engine& standing = game.engine();
+    {
+        const Engine::Detached detached;
+        EXPECT_EQ(Engine::TryCurrent(), nullptr);  // a tool sees no engine in its way
+        EngineOptions options;
+        options.logToFile = false;
+        options.dataPath = HeadlessGame::MakeTempFolder();
+        {
+            Engine tool(options);
+            EXPECT_EQ(&Engine::Current(), &tool);
+        }
+        std::filesystem::remove_all(options.dataPath);
+    }
+    EXPECT_EQ(&Engine::Current(), &standing);
+}
+
 }  // namespace
 }  // namespace luvora
