@@ -2,6 +2,7 @@
 #include "audio/AudioMixer.h"
 #include "audio/AudioSource.h"
 #include "audio/Decibels.h"
+#include "support/CaseNames.h"
 #include "support/HeadlessGame.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,10 @@ TEST_P(LevelToDecibels, TwentyLogTen) {
 INSTANTIATE_TEST_SUITE_P(Table, LevelToDecibels,
                          ::testing::Values(DecibelCase{1.0f, 0.0f}, DecibelCase{0.5f, -6.02f},
                                            DecibelCase{0.25f, -12.04f}, DecibelCase{0.1f, -20.0f},
-                                           DecibelCase{0.0001f, -80.0f}));
+                                           DecibelCase{0.0001f, -80.0f}),
+                         luvora::cases::NamedBy([](const DecibelCase& c) {
+                             return "Level" + luvora::cases::NumberName(c.level);
+                         }));
 
 TEST(Decibels, SilenceIsMinusInfinityAndGainZero) {
     EXPECT_TRUE(std::isinf(LinearToDecibels(0.0f)) && LinearToDecibels(0.0f) < 0.0f);

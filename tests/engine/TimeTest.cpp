@@ -1,4 +1,5 @@
 // The clock: scaled and real deltas, the clamp, fixed steps and their cap.
+#include "support/CaseNames.h"
 #include "support/HeadlessGame.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,12 @@ INSTANTIATE_TEST_SUITE_P(Table, FixedSteps,
                                            StepCase{0.1, 0.5, 10, 25},  // half speed
                                            StepCase{0.1, 0, 10, 0},     // paused
                                            StepCase{0.3, 1, 1, 8},      // capped at 8 a frame
-                                           StepCase{2.0, 1, 1, 8}));    // clamped, then capped
+                                           StepCase{2.0, 1, 1, 8}),
+                         luvora::cases::NamedBy([](const StepCase& c) {
+                             return "Frame" + luvora::cases::NumberName(c.frame) + "Scale" +
+                                    luvora::cases::NumberName(c.timeScale) + "Times" +
+                                    std::to_string(c.frames);
+                         }));  // clamped, then capped
 
 TEST(Clock, ClampsTheScaledDeltaButNotTheRealOne) {
     HeadlessGame game;

@@ -2,6 +2,7 @@
 #include "engine/input/InputScript.h"
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/input/InputScriptRecorder.h"
+#include "support/CaseNames.h"
 #include "support/HeadlessGame.h"
 #include "support/Recorder.h"
 #include "support/ScriptedInput.h"
@@ -177,7 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"{\"t\":1,\"kind\":\"gravity\",\"vector\":[0,0,-1],\"pos\":[1,2]}", 3,
                               "unknown field \"pos\""},
                       BadLine{"{\"kind\":\"clock\",\"dt\":0.01}", 3, "second clock"},
-                      BadLine{"{\"kind\":\"clock\",\"dt\":0}\n", 3, "\"dt\""}));
+                      BadLine{"{\"kind\":\"clock\",\"dt\":0}\n", 3, "\"dt\""}),
+    luvora::cases::NamedBy([](const BadLine& c) { return std::string(c.text); }));
 
 TEST(InputScript, MissingFileIsNamed) {
     InputScript script;

@@ -1,5 +1,6 @@
 // Easing curves: values at sample points against the standard equations, and exact ends.
 #include "engine/tween/Ease.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(EaseTable, EaseSample, testing::Values(
     EaseCase{Ease::InBounce, 0.1f, 0.011875f},
     EaseCase{Ease::InBounce, 0.5f, 0.234375f},
     EaseCase{Ease::InOutBounce, 0.25f, 0.1171875f},
-    EaseCase{Ease::InOutBounce, 0.75f, 0.8828125f}));
+    EaseCase{Ease::InOutBounce, 0.75f, 0.8828125f}),
+                         luvora::cases::NamedBy([](const EaseCase& c) { return EaseName(c.ease) + std::string("At") + luvora::cases::NumberName(c.t); }));
 // clang-format on
 
 class EaseEveryCurve : public testing::TestWithParam<int> {};

@@ -1,6 +1,7 @@
 // Sequences: items in turn, intervals, joins, callbacks in order, loops and late changes.
 #include "TweenFixture.h"
 #include "engine/Log.h"
+#include "support/CaseNames.h"
 
 #include <gmock/gmock.h>
 
@@ -52,7 +53,10 @@ TEST_P(TweenSequenceOrder, CallbacksAndCompletionsRunInTimelineOrderWhateverTheF
     EXPECT_EQ(frames, static_cast<int>(std::ceil(0.75 / frame - 1e-9)));
 }
 
-INSTANTIATE_TEST_SUITE_P(TweenFrameLengths, TweenSequenceOrder, ::testing::Values(1.0 / 64, 0.125, 0.3, 5.0));
+INSTANTIATE_TEST_SUITE_P(TweenFrameLengths, TweenSequenceOrder, ::testing::Values(1.0 / 64, 0.125, 0.3, 5.0),
+                         luvora::cases::NamedBy([](double frame) {
+                             return "Frame" + luvora::cases::NumberName(frame);
+                         }));
 
 TEST_F(TweenSequenceTest, HoldsBetweenItemsAndCallsBackAtTheRightTime) {
     TweenSequence sequence = tweens.Sequence();

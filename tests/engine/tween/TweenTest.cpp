@@ -1,6 +1,7 @@
 // Single tweens: each kind reaches its end, delays, loops, punches and the default clock.
 #include "TweenFixture.h"
 #include "engine/tween/Punch.h"
+#include "support/CaseNames.h"
 
 #include <gmock/gmock.h>
 
@@ -181,7 +182,8 @@ INSTANTIATE_TEST_SUITE_P(TweenPunchTable, TweenPunch, ::testing::Values(
     PunchCase{{0.048f, 0.048f, 0.048f}, 0.25f, 2, 0.6f},  // refusal
     PunchCase{{0.2f, 0.2f, 0.2f}, 0.5f, 10, 1},
     PunchCase{{0.1f, 0.1f, 0.1f}, 0.3f, 3, 0},
-    PunchCase{{0.1f, 0.1f, 0.1f}, 0.3f, 0, 0.5f}));     // vibrato 0: one push out and back
+    PunchCase{{0.1f, 0.1f, 0.1f}, 0.3f, 0, 0.5f}),
+                         luvora::cases::NamedBy([](const PunchCase& c) { return "Punch" + luvora::cases::NumberName(c.punch.x) + "For" + luvora::cases::NumberName(c.duration) + "Vibrato" + std::to_string(c.vibrato) + "Elasticity" + luvora::cases::NumberName(c.elasticity); }));     // vibrato 0: one push out and back
 // clang-format on
 
 TEST(TweenPunchCurve, RisesToThePunchAtTheFirstCrestAndDecaysToZero) {

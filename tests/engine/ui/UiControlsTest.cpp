@@ -6,6 +6,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
+#include "support/CaseNames.h"
 #include "support/HeadlessGame.h"
 
 #include <gmock/gmock.h>
@@ -157,7 +158,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ClampCase{0, 10, true, 2.5f, 2}, ClampCase{0, 10, true, 3.5f, 4},
                       ClampCase{0, 10, true, 12, 10},
                       ClampCase{5, 2, false, 3, 5},  // written upside down: the minimum wins
-                      ClampCase{0, 1, false, 0, 0}));
+                      ClampCase{0, 1, false, 0, 0}),
+    luvora::cases::NamedBy([](const ClampCase& c) {
+        return luvora::cases::NumberName(c.minValue) + "To" + luvora::cases::NumberName(c.maxValue) +
+               (c.wholeNumbers ? "Whole" : "") + "Given" + luvora::cases::NumberName(c.input);
+    }));
 
 TEST(UiSlider, ARangeChangeThatMovesTheValueReportsIt) {
     OneControl<Slider> ui;

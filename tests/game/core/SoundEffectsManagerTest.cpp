@@ -2,6 +2,7 @@
 #include "audio/AudioTestClips.h"
 #include "engine/Time.h"
 #include "game/core/SoundEffectsManager.h"
+#include "support/CaseNames.h"
 #include "support/HeadlessGame.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +86,11 @@ TEST_P(SourceReturn, ComesBackWhenTheSoundHasPlayed) {
 
 INSTANTIATE_TEST_SUITE_P(PitchAndTimeScale, SourceReturn,
                          ::testing::Values(ReturnCase{1.0f, 1.0f, 1.2}, ReturnCase{0.5f, 1.0f, 1.2},
-                                           ReturnCase{2.0f, 1.0f, 1.2}, ReturnCase{1.0f, 0.5f, 2.4}));
+                                           ReturnCase{2.0f, 1.0f, 1.2}, ReturnCase{1.0f, 0.5f, 2.4}),
+                         luvora::cases::NamedBy([](const ReturnCase& c) {
+                             return "Pitch" + luvora::cases::NumberName(c.pitch) + "Scale" +
+                                    luvora::cases::NumberName(c.timeScale);
+                         }));
 
 TEST(SoundEffectsManager, PausedTimeKeepsSourcesBusyAndNewSoundsTakeNewSources) {
     HeadlessGame game;

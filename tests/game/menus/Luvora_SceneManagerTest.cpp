@@ -9,6 +9,7 @@
 #include "game/menus/MenuTestSupport.h"
 #include "game/online/AdDisplayManager.h"
 #include "game/online/AdsManager.h"
+#include "support/CaseNames.h"
 #include "support/HeadlessGame.h"
 #include "support/Recorder.h"
 
@@ -183,7 +184,10 @@ TEST_P(ProgressFigure, ShowsTheShareOfNinetyPercent) {
 INSTANTIATE_TEST_SUITE_P(Cases, ProgressFigure,
                          ::testing::Values(ProgressCase{0.0f, "0%", 0.0f}, ProgressCase{0.45f, "50%", 0.5f},
                                            ProgressCase{0.9f, "100%", 1.0f},
-                                           ProgressCase{1.0f, "100%", 1.0f}));
+                                           ProgressCase{1.0f, "100%", 1.0f}),
+                         luvora::cases::NamedBy([](const ProgressCase& c) {
+                             return "Progress" + luvora::cases::NumberName(c.progress);
+                         }));
 
 TEST(LoaderPercent, ExactHalvesGoToTheEvenNeighbour) {
     EXPECT_EQ(Luvora_SceneManager::PercentText(12.5f), "12%");
@@ -262,7 +266,10 @@ TEST_P(SurvivingLoader, ReturnsToIdleAfterTheSwitch) {
     EXPECT_TRUE(RunUntilScene(2));
 }
 
-INSTANTIATE_TEST_SUITE_P(FadeDurations, SurvivingLoader, ::testing::Values(0.0f, 0.25f, -1.0f));
+INSTANTIATE_TEST_SUITE_P(FadeDurations, SurvivingLoader, ::testing::Values(0.0f, 0.25f, -1.0f),
+                         luvora::cases::NamedBy([](float fade) {
+                             return "Fade" + luvora::cases::NumberName(fade);
+                         }));
 
 // Reloading a scene made outside the build list is refused by the engine; the loader hides its
 // panel and stays free for the next request.

@@ -4,6 +4,7 @@
 #include "engine/device/Device.h"
 #include "engine/ui/Text.h"
 #include "game/play/ImpactFeedbackScene.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -164,7 +165,10 @@ TEST_P(RollingHum, LouderTheFasterTheBallRolls) {
 INSTANTIATE_TEST_SUITE_P(Speeds, RollingHum,
                          ::testing::Values(RollingCase{0.0f, 0.0f}, RollingCase{5.0f, 0.0f},
                                            RollingCase{15.0f, 0.5f}, RollingCase{25.0f, 1.0f},
-                                           RollingCase{40.0f, 1.0f}));
+                                           RollingCase{40.0f, 1.0f}),
+                         luvora::cases::NamedBy([](const RollingCase& c) {
+                             return luvora::cases::NumberName(c.speed) + "MetresPerSecond";
+                         }));
 
 TEST(RollingHumScale, ASceneCanSetItsOwnSilentAndFullSpeeds) {
     HeadlessGame game;

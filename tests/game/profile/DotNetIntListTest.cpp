@@ -1,5 +1,6 @@
 // The exclusive-win list keeps the capacity and version history of the .NET list.
 #include "game/profile/DotNetIntList.h"
+#include "support/CaseNames.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -78,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     2,
                     {}},
-        VersionCase{"Contains", [](DotNetIntList& l) { EXPECT_TRUE(l.Contains(7)); }, 0, {5, 6, 7}}));
+        VersionCase{"Contains", [](DotNetIntList& l) { EXPECT_TRUE(l.Contains(7)); }, 0, {5, 6, 7}}),
+    luvora::cases::NamedBy([](const VersionCase& c) { return std::string(c.what); }));
 
 TEST(DotNetIntList, RemovedSlotsReadAsZero) {
     // The save file's spare slots come straight from the element array.

@@ -1,5 +1,6 @@
 // The compact number format: the table of ranges, float rounding, and the locale's separator.
 #include "game/profile/NumberFormat.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{1500000, "1.5M"}, FormatCase{9949999, "9.9M"}, FormatCase{9999999, "10M"},
         // whole millions from ten million on
         FormatCase{10000000, "10M"}, FormatCase{12345678, "12M"}, FormatCase{12500000, "13M"},
-        FormatCase{INT32_MAX, "2147M"}));
+        FormatCase{INT32_MAX, "2147M"}),
+    luvora::cases::NamedBy([](const FormatCase& c) { return luvora::cases::NumberName(c.value); }));
 
 TEST(CompactNumberSeparator, IsTheGivenOneAndOnlyInDecimals) {
     EXPECT_EQ(FormatNumber(1500, ","), "1,5k");

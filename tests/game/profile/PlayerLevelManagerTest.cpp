@@ -2,6 +2,7 @@
 #include "ProfileSceneSupport.h"
 
 #include "game/profile/UILevelDisplay.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -56,13 +57,14 @@ TEST_P(LevelCurve, GivesTheLevelAndTheBar) {
     EXPECT_NEAR(display->CalculateSliderValue(), GetParam().bar, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, LevelCurve,
-                         ::testing::Values(LevelCase{0, 0, 0.0f}, LevelCase{99, 0, 0.99f},
-                                           LevelCase{100, 1, 0.0f}, LevelCase{399, 1, 299.0f / 300.0f},
-                                           LevelCase{400, 2, 0.0f}, LevelCase{1000, 3, 100.0f / 700.0f},
-                                           LevelCase{1600, 4, 0.0f},
-                                           // a damaged or edited profile: no level below 0, no NaN
-                                           LevelCase{-50, 0, 0.0f}, LevelCase{2147483647, 4634, 0.095f}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, LevelCurve,
+    ::testing::Values(LevelCase{0, 0, 0.0f}, LevelCase{99, 0, 0.99f}, LevelCase{100, 1, 0.0f},
+                      LevelCase{399, 1, 299.0f / 300.0f}, LevelCase{400, 2, 0.0f},
+                      LevelCase{1000, 3, 100.0f / 700.0f}, LevelCase{1600, 4, 0.0f},
+                      // a damaged or edited profile: no level below 0, no NaN
+                      LevelCase{-50, 0, 0.0f}, LevelCase{2147483647, 4634, 0.095f}),
+    luvora::cases::NamedBy([](const LevelCase& c) { return "Exp" + std::to_string(c.exp); }));
 
 TEST(PlayerLevelManager, AddExpMirrorsTheTotalNotifiesOnceAndLogsOneLine) {
     LevelScene scene(380);

@@ -2,6 +2,7 @@
 #include "ProfileTestSupport.h"
 
 #include "game/profile/ProfileJson.h"
+#include "support/CaseNames.h"
 
 #include <cmath>
 #include <limits>
@@ -113,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                     JsonCase{"object for an array", "BallPurchased", Json::object(), "array or null"},
                     JsonCase{"negative capacity", "listCapacity", -1, "listCapacity"},
                     JsonCase{"absurd capacity", "listCapacity", 2000000000, "listCapacity"},
-                    JsonCase{"version as text", "listVersion", "5", "32-bit integer"}));
+                    JsonCase{"version as text", "listVersion", "5", "32-bit integer"}),
+    luvora::cases::NamedBy([](const JsonCase& c) { return std::string(c.what); }));
 
 TEST(ProfileJson, CapacityForAnAbsentListIsRefused) {
     Json json = BaseJson();

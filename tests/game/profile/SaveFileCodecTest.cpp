@@ -2,6 +2,7 @@
 #include "ProfileTestSupport.h"
 
 #include "game/profile/SaveFileCodec.h"
+#include "support/CaseNames.h"
 
 #include <algorithm>
 
@@ -113,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{
             "second stream header", "\x00\x00\x00\x00\x08\x0b"sv,
             "\x00\x00\x00\x00\x08\x00\x01\x00\x00\x00\xff\xff\xff\xff\x01\x00\x00\x00\x00\x00\x00\x00\x0b"sv,
-            "second stream header"}));
+            "second stream header"}),
+    luvora::cases::NamedBy([](const DamageCase& c) { return std::string(c.what); }));
 
 TEST(SaveFileCodec, AcceptsAnArrayWrittenInPlaceOfItsReference) {
     const Bytes golden = Golden("b_played_profile");

@@ -3,6 +3,7 @@
 
 #include "game/profile/ProfileJson.h"
 #include "game/profile/SaveFileCodec.h"
+#include "support/CaseNames.h"
 
 #include <nlohmann/json.hpp>
 
@@ -40,7 +41,8 @@ TEST_P(GoldenSaveFile, ReadsToTheValuesItWasWrittenFrom) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenSaveFile,
                          testing::Values("a_new_profile", "b_played_profile", "c_all_null",
-                                         "e_list_stale_slots"));
+                                         "e_list_stale_slots"),
+                         luvora::cases::NamedBy([](const std::string& file) { return file; }));
 
 class GoldenSaveFileWrite : public testing::TestWithParam<std::string> {};
 
@@ -50,7 +52,8 @@ TEST_P(GoldenSaveFileWrite, GivesTheRuntimesBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenSaveFileWrite,
-                         testing::Values("a_new_profile", "b_played_profile", "c_all_null"));
+                         testing::Values("a_new_profile", "b_played_profile", "c_all_null"),
+                         luvora::cases::NamedBy([](const std::string& file) { return file; }));
 
 TEST(SaveFileFixtures, PlayedProfileFillsEveryFieldByName) {
     const PlayerData p = ReadOrFail(ReadBytes(SaveFixture("golden/b_played_profile.dat")));
@@ -105,7 +108,8 @@ TEST_P(VariantSaveFile, ReadsLikeThePlayedProfileAndRewritesCanonically) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, VariantSaveFile,
                          testing::Values("v1_arrays_reversed", "v2_list_first", "v3_items_before_list",
                                          "v4_other_library", "v5_renumbered_ids", "v7_root_not_first",
-                                         "v8_trailing_garbage"));
+                                         "v8_trailing_garbage"),
+                         luvora::cases::NamedBy([](const std::string& file) { return file; }));
 
 struct BadCase {
     const char* file;
@@ -139,7 +143,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"07_coin_as_single.dat", "currentCoin is declared as Single"},
                     BadCase{"08_array_len_int32max.dat", "2147483647 elements"},
                     BadCase{"09_ref_missing_id.dat", "id 99"},
-                    BadCase{"10_list_size_over_capacity.dat", "_size 1"}));
+                    BadCase{"10_list_size_over_capacity.dat", "_size 1"}),
+    luvora::cases::NamedBy([](const BadCase& c) { return std::string(c.file); }));
 
 TEST(SaveFileFixtures, EveryTruncationIsRefused) {
     for (const char* name : {"a_new_profile", "b_played_profile", "c_all_null", "e_list_stale_slots"}) {
