@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "unknown field \"pos\""},
                       BadLine{"{\"kind\":\"clock\",\"dt\":0.01}", 3, "second clock"},
                       BadLine{"{\"kind\":\"clock\",\"dt\":0}\n", 3, "\"dt\""}),
-    luvora::cases::NamedBy([](const BadLine& c) { return std::string(c.text); }));
+    luvora::cases::NamedBy([](const BadLine& c) { return "Line " + std::string(c.text); }));
 
 TEST(InputScript, MissingFileIsNamed) {
     InputScript script;

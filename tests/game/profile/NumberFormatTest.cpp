@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         // whole millions from ten million on
         FormatCase{10000000, "10M"}, FormatCase{12345678, "12M"}, FormatCase{12500000, "13M"},
         FormatCase{INT32_MAX, "2147M"}),
-    luvora::cases::NamedBy([](const FormatCase& c) { return luvora::cases::NumberName(c.value); }));
+    luvora::cases::NamedBy([](const FormatCase& c) { return "Value" + luvora::cases::NumberName(c.value); }));
 
 TEST(CompactNumberSeparator, IsTheGivenOneAndOnlyInDecimals) {
     EXPECT_EQ(FormatNumber(1500, ","), "1,5k");
