@@ -193,6 +193,8 @@ const Refusal kRefusals[] = {
      "InvalidRequest", "ASCII"},
     {"customId with a control", "POST", "/v1/login", R"({"customId":"a\u0007b"})", Refusal::None, 400,
      "InvalidRequest", "ASCII"},
+    {"nesting of 16 is parsed", "POST", "/v1/login", Nested(16), Refusal::None, 400, "InvalidRequest",
+     "customId"},
     {"nesting past 16", "POST", "/v1/login", Nested(17), Refusal::None, 400, "InvalidRequest", "nesting"},
     {"invalid UTF-8 in JSON", "POST", "/v1/login", "{\"customId\":\"a\xff\"}", Refusal::None, 400,
      "InvalidRequest", "UTF-8"},
