@@ -94,24 +94,24 @@ void SaveManager::CheckDataFolder() {
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error)) {
         Notify(
-            kNoticeDataFolder | kNoticeSaveFailed,
-            "The data folder " + folder + " is missing and cannot be created. Progress is not being saved.");
+            kNoticeDataFolder,
+            "The data folder " + folder + " is missing and cannot be created. Progress is not being saved.",
+            kNoticeSaveFailed);
     } else if (::access(folder.c_str(), W_OK) != 0) {
-        Notify(kNoticeDataFolder | kNoticeSaveFailed,
-               "The data folder " + folder + " is read-only. Progress is not being saved.");
+        Notify(kNoticeDataFolder, "The data folder " + folder + " is read-only. Progress is not being saved.",
+               kNoticeSaveFailed);
     }
 }
 
-void SaveManager::Notify(int kind, const std::string& message) {
-    const unsigned bits = static_cast<unsigned>(kind);
-    if ((noticesShown_ & bits) != 0) return;
-    noticesShown_ |= bits;
+void SaveManager::Notify(unsigned kind, const std::string& message, unsigned alsoSays) {
+    if ((noticesShown_ & kind) != 0) return;
+    noticesShown_ |= kind | alsoSays;
     ProfileNotice::Show(message);
 }
 
 void SaveManager::TurnSavingOff(const std::string& reason, const std::string& notice) {
     savingOff_ = reason;
-    Notify(kNoticeUnreadable | kNoticeSaveFailed, notice);
+    Notify(kNoticeUnreadable, notice, kNoticeSaveFailed);
 }
 
 void SaveManager::ReportFlushErrors() {

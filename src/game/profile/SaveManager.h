@@ -111,8 +111,9 @@ private:
     void RecoverFromDamage(const std::string& reason);
     /// Stops saving for this run, logged and shown once.
     void TurnSavingOff(const std::string& reason, const std::string& notice);
-    /// Shows `message` to the player unless a notice of this `kind` was shown already.
-    void Notify(int kind, const std::string& message);
+    /// Shows `message` to the player unless a notice of this `kind` was shown already; kinds in
+    /// `alsoSays` count as shown with it (a notice that saving is off says saves fail).
+    void Notify(unsigned kind, const std::string& message, unsigned alsoSays = 0);
     /// Logs and shows errors the writer thread met since the last look.
     void ReportFlushErrors();
     /// Tells the player at start when the data folder cannot take saves.
