@@ -59,6 +59,10 @@ std::optional<Unit> OwnerOfLibraryHeader(const std::string& header) {
         {"BulletCollision/", "physics"},
         {"BulletDynamics/", "physics"},
         {"LinearMath/", "physics"},
+        {"libavcodec/", "engine"},
+        {"libavformat/", "engine"},
+        {"libswscale/", "engine"},
+        {"libavutil/", "engine"},
     };
     for (const auto& [prefix, owner] : owners) {
         if (header.starts_with(prefix)) return owner;

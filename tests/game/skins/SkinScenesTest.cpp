@@ -97,6 +97,21 @@ TEST_F(SkinScenes, TheEndlessModePaintsTheShapeInPlay) {
     EXPECT_TRUE(EndsWith(MaterialOf("BallsSpinner/Ball1"), "BallChrome.json"));
 }
 
+TEST_F(SkinScenes, AVideoBackdropPlaysInTheEndlessMode) {
+    Open(0);
+    Choose(0, 0, 6);
+    Open(1);
+    auto* player = game.activeScene().Find("Skins/BackgroundVideo")->GetComponent<VideoPlayer>();
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_TRUE(game.RunUntil(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return player->texture()->width == 512;
+        },
+        400));
+    EXPECT_GT(player->time(), 0.0);
+}
+
 TEST_F(SkinScenes, AVideoSkinPlaysInALevel) {
     Open(0);
     Choose(10, 7, 5);
