@@ -121,10 +121,17 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
     auto world = std::make_unique<ReportingDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                           configuration_.get());
     world->beforeSolve = [this](const btAlignedObjectArray<btPersistentManifold*>& predicted) {
-        for (int i = 0; i < predicted.size(); ++i) OnPredictedContact(predicted[i]);
+        const float threshold = static_cast<float>(world_->getSolverInfo().m_restitutionVelocityThreshold);
+        for (int i = 0; i < predicted.size(); ++i) {
+            btPersistentManifold* manifold = predicted[i];
+            const bool touching = pairContacts_.Contains(KeyOf(manifold->getBody0(), manifold->getBody1()));
+            OnPredictedContact(manifold);
+            // A touching pair's ordinary contact carries its own restitution.
+            if (!touching) bounce_.Record(*manifold, threshold);
+        }
     };
-    // Bullet 3.24's speculative restitution crashes in integrateTransforms (a sweep without a
-    // hit object), so a fast ball's speculative stop stays inelastic.
+    // Bullet 3.24's own speculative restitution crashes in integrateTransforms (it reads the
+    // body of a static wall, which has none); bounce_ gives those hits their restitution.
     world_ = std::move(world);
     world_->setGravity(btVector3(0, kGravity, 0));
     world_->getSolverInfo().m_numIterations = kSolverIterations;
@@ -317,6 +324,7 @@ void PhysicsWorld::FixedStep(double seconds) {
 
     stepping_ = true;
     world_->stepSimulation(static_cast<btScalar>(seconds), 0);
+    bounce_.Apply();
     stepping_ = false;
     ++steps_;
     if (!predictedHits_.empty() && steps_ % 64 == 0) {

@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/FlatHashMap.h"
 #include "engine/Ref.h"
+#include "physics/SpeculativeBounce.h"
 
 #include <glm/glm.hpp>
 
@@ -118,6 +119,7 @@ private:
     FlatHashMap<const btPersistentManifold*, bool, ManifoldHash> startedManifolds_;
     FlatHashMap<PairKey, int, PairHash> pairContacts_;             // manifolds with points, per pair
     FlatHashMap<PairKey, std::uint64_t, PairHash> predictedHits_;  // pair -> step seen
+    SpeculativeBounce bounce_;
     std::vector<Event> pending_;
     std::vector<Event> delivering_;
     std::uint64_t steps_ = 0;

@@ -263,5 +263,62 @@ TEST(PhysicsWorld, ABodyRemovedMidFlightTakesItsSpeculativeContactsAlong) {
     game.RunFrames(2);  // the next steps release nothing that names it
 }
 
+// Where in a step a hit happens depends only on where the ball started; a 6 m/s ball with
+// restitution 1 must come back at 6 m/s from any of them.
+struct ArrivalCase {
+    const char* name;
+    bool twoBalls;  // ball against ball at +-6 m/s; otherwise ball against a static wall
+    float phase;    // fraction of a step's travel added to the starting gap
+};
+
+class ElasticHit : public ::testing::TestWithParam<ArrivalCase> {};
+
+TEST_P(ElasticHit, KeepsItsSpeedWhateverTheArrivalPhase) {
+    constexpr float kSpeed = 6.0f, kRadius = 0.12f, kStep = 0.02f;
+    const ArrivalCase& c = GetParam();
+    HeadlessGame game;
+    Rigidbody *ball = nullptr, *other = nullptr;
+    game.LoadScene([&](Scene& scene) {
+        auto elastic = [](GameObject* object) {
+            for (Collider* collider : object->GetComponents<Collider>()) collider->restitution = 1.0f;
+            if (auto* body = object->GetComponent<Rigidbody>()) body->useGravity = false;
+            return object->GetComponent<Rigidbody>();
+        };
+        if (c.twoBalls) {
+            // The gap closes at 12 m/s: 0.24 m a step.
+            const float gap = (3.0f + c.phase) * 2.0f * kSpeed * kStep;
+            ball = elastic(AddBall(scene, "ball", {0, 0, -(kRadius + gap / 2)}));
+            other = elastic(AddBall(scene, "other", {0, 0, kRadius + gap / 2}));
+        } else {
+            GameObject* wall = scene.CreateObject("wall");
+            wall->transform().SetPosition({0, 0, 1.04f});  // face at z = 1
+            wall->AddComponent<BoxCollider>()->size = {2, 1, 0.08f};
+            elastic(wall);
+            ball = elastic(AddBall(scene, "ball", {0, 0, 1 - kRadius - (3.0f + c.phase) * kSpeed * kStep}));
+        }
+    });
+    ball->SetVelocity({0, 0, kSpeed});
+    if (other) other->SetVelocity({0, 0, -kSpeed});
+    game.RunFrames(10);
+    // Within 3%: continuous detection lets a ball sink up to a tenth of its radius into a wall,
+    // and pushing it out adds a little speed.
+    EXPECT_NEAR(ball->velocity().z, -kSpeed, 0.2f);
+    EXPECT_NEAR(glm::length(ball->velocity()), kSpeed, 0.2f);
+    if (other) {
+        EXPECT_NEAR(other->velocity().z, kSpeed, 0.2f);
+    }
+    EXPECT_LT(ball->position().z, c.twoBalls ? 0.0f : 1.0f - kRadius + 0.01f) << "went through";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Phases, ElasticHit,
+    ::testing::Values(
+        ArrivalCase{"WallAtStepEnd", false, 0.0f}, ArrivalCase{"WallAtTenthOfStep", false, 0.1f},
+        ArrivalCase{"WallAtThirdOfStep", false, 0.33f}, ArrivalCase{"WallAtHalfStep", false, 0.5f},
+        ArrivalCase{"WallAtNineTenthsOfStep", false, 0.9f}, ArrivalCase{"BallsAtStepEnd", true, 0.0f},
+        ArrivalCase{"BallsAtTenthOfStep", true, 0.1f}, ArrivalCase{"BallsAtThirdOfStep", true, 0.33f},
+        ArrivalCase{"BallsAtHalfStep", true, 0.5f}, ArrivalCase{"BallsAtNineTenthsOfStep", true, 0.9f}),
+    [](const ::testing::TestParamInfo<ArrivalCase>& param) { return std::string(param.param.name); });
+
 }  // namespace
 }  // namespace luvora

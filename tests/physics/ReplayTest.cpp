@@ -45,7 +45,7 @@ std::uint64_t PlayScript() {
 
 // Recorded on this build (g++ 12, -ffp-contract=off); a change to physics, steering or the
 // maze moves it, and the new value must then be recorded on purpose.
-constexpr std::uint64_t kRecorded = 1577213450504608893ull;
+constexpr std::uint64_t kRecorded = 13072455980053674303ull;
 
 TEST(Replay, ScriptedRunHashesToTheRecordedValue) {
     const std::uint64_t first = PlayScript();

@@ -1,9 +1,10 @@
 // Ball impact feedback: thresholds on squared speed, layers 6 and 7, the main-menu variant, the
-// coin bonus and its popup, the rolling hum, and a real two-ball hit.
+// coin bonus and its popup, the rolling hum, and real head-on hits.
 #include "engine/Time.h"
 #include "engine/device/Device.h"
 #include "engine/ui/Text.h"
 #include "game/play/ImpactFeedbackScene.h"
+#include "physics/BoxCollider.h"
 #include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
@@ -180,27 +181,49 @@ TEST(RollingHumScale, ASceneCanSetItsOwnSilentAndFullSpeeds) {
     EXPECT_NEAR(s.ball->GetComponent<AudioSource>()->volume, 0.5f, 1e-4f);
 }
 
-// Two real balls meeting head on, bouncing back elastically: each judges its own speed and the
-// other's, so one hit gives feedback twice.
-TEST(ImpactFeedback, OneRealHitBetweenTwoBallsGivesFeedbackTwice) {
+// Real head-on hits at 6 m/s with restitution 1 under continuous detection, wherever in a
+// physics step they happen: the ball comes back at full speed, so the feedback fires.
+struct HeadOnCase {
+    const char* name;
+    bool wall;     // a maze wall; otherwise the other ball, coming the other way at 6 m/s
+    float offset;  // m added to the starting distance: moves the hit within its step
+};
+class HeadOnHit : public ::testing::TestWithParam<HeadOnCase> {};
+
+TEST_P(HeadOnHit, GivesFeedbackWhateverTheArrivalPhase) {
+    const HeadOnCase& c = GetParam();
     HeadlessGame game;
     test::ImpactScene s = test::LoadImpactScene(game, false, 1.0f);
     GameObject* other = s.other;
     auto* otherFeedback = other->AddComponent<SoundAndVibrations>();
     otherFeedback->BallCollisonSound = s.ballClips;
     otherFeedback->PopUpTextCanvas = test::PopupTemplate();
-    // Discrete detection: the physics layer's swept (continuous) contacts stop fast balls dead.
-    for (GameObject* ball : {s.ball, other}) {
-        ball->GetComponent<Rigidbody>()->collisionDetectionMode = CollisionDetectionMode::Discrete;
+    if (c.wall) {
+        s.maze->SetActive(false);  // the wall's material is read when it joins the world
+        auto* wall = s.maze->AddComponent<BoxCollider>();
+        wall->size = {0.08f, 2.0f, 2.0f};
+        wall->restitution = 1.0f;
+        s.maze->transform().SetPosition({1.04f + c.offset, 1.0f, 0.0f});  // face at x = 1 + offset
+        s.maze->SetActive(true);
+    } else {
+        other->transform().SetPosition({1.0f + c.offset, 1.0f, 0.0f});
     }
-    other->transform().SetPosition({1.0f, 1.0f, 0.0f});
     s.ball->transform().SetPosition({-1.0f, 1.0f, 0.0f});
     game.RunFrames(1);
     s.ball->GetComponent<Rigidbody>()->SetVelocity({6.0f, 0.0f, 0.0f});
-    other->GetComponent<Rigidbody>()->SetVelocity({-6.0f, 0.0f, 0.0f});
+    if (!c.wall) other->GetComponent<Rigidbody>()->SetVelocity({-6.0f, 0.0f, 0.0f});
     const int pulses = Device::hapticPulseCount();
     const int coins = s.profile->CurrentCoin;
-    game.RunFrames(15);  // they meet after about 0.15 s
+    for (int frame = 0; frame < 25 && Device::hapticPulseCount() == pulses; ++frame) game.RunFrames(1);
+    EXPECT_NEAR(s.ball->GetComponent<Rigidbody>()->velocity().x, -6.0f, 0.2f) << "came back slow";
+    if (c.wall) {
+        // 36 >= 30: a knock and a pulse; the maze has no feedback of its own.
+        EXPECT_EQ(Device::hapticPulseCount(), pulses + 1);
+        EXPECT_EQ(s.Playing(), 1);
+        EXPECT_EQ(s.LatestClip(), s.mazeClips[0]);
+        return;
+    }
+    // Each ball judges its own speed and the other's, so one hit gives feedback twice.
     EXPECT_EQ(Device::hapticPulseCount(), pulses + 2);
     EXPECT_EQ(s.Playing(), 2);
     int popups = 0;
@@ -213,6 +236,17 @@ TEST(ImpactFeedback, OneRealHitBetweenTwoBallsGivesFeedbackTwice) {
     EXPECT_EQ(popups, 2);
     EXPECT_EQ(s.profile->CurrentCoin - coins, paid);
 }
+
+INSTANTIATE_TEST_SUITE_P(Phases, HeadOnHit,
+                         ::testing::Values(HeadOnCase{"BallsAtStepEnd", false, 0.0f},
+                                           HeadOnCase{"BallsAtAThirdOfAStep", false, 0.08f},
+                                           HeadOnCase{"BallsAtTwoThirdsOfAStep", false, 0.16f},
+                                           HeadOnCase{"WallAtStepEnd", true, 0.0f},
+                                           HeadOnCase{"WallAtAThirdOfAStep", true, 0.04f},
+                                           HeadOnCase{"WallAtTwoThirdsOfAStep", true, 0.08f}),
+                         [](const ::testing::TestParamInfo<HeadOnCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace luvora
