@@ -11,6 +11,10 @@
 
 namespace luvora {
 
+namespace {
+constexpr std::uint64_t kMaxKeptFiles = 64;  // replaced files waiting for the writer to free them
+}  // namespace
+
 CoalescingFileWriter::CoalescingFileWriter(std::string path, std::string backupPath)
     : path_(std::move(path)), backupPath_(std::move(backupPath)) {
     // Unique among the writers of every live process: a temporary name, cleared at start.
@@ -50,15 +54,19 @@ void CoalescingFileWriter::StartThread() {
 
 std::optional<std::string> CoalescingFileWriter::Replace(std::string_view bytes) {
     std::uint64_t next = 0;
+    bool keep = false;
     {
         std::lock_guard lock(mutex_);
         next = kept_ + 1;
+        // Saves faster than the writer frees files (a loop, not a game) must not fill the disk
+        // with old generations: beyond a few, the rename frees the old file itself.
+        keep = kept_ - removed_ < kMaxKeptFiles;
     }
-    KeptName(keptPrefix_, next, keptName_);
-    if (auto error = ReplaceFileAtomically(path_, bytes, &keptName_)) return error;
+    if (keep) KeptName(keptPrefix_, next, keptName_);
+    if (auto error = ReplaceFileAtomically(path_, bytes, keep ? &keptName_ : nullptr)) return error;
     {
         std::lock_guard lock(mutex_);
-        kept_ = next;
+        if (keep) kept_ = next;
         pending_.assign(bytes);  // a newer generation supersedes one not yet flushed
         hasPending_ = true;
         ++replaced_;
