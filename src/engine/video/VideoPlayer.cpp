@@ -25,6 +25,10 @@ const std::shared_ptr<Texture>& VideoPlayer::texture() {
     return texture_;
 }
 
+double VideoPlayer::frameTime() const {
+    return stream_ ? stream_->currentTime() : -1.0;
+}
+
 void VideoPlayer::Awake() {
     if (playOnAwake) Play();
 }

@@ -32,6 +32,9 @@ public:
     bool isPlaying() const { return playing_; }
     /// Seconds of the clip shown now.
     double time() const { return time_; }
+    /// Clip time of the picture on show (-1 before the first one arrives): it may trail `time()`
+    /// while the decoder catches up, and never passes it.
+    double frameTime() const;
     /// The picture the material shows (a 1x1 dark texture until the first frame arrives).
     const std::shared_ptr<Texture>& texture();
 

@@ -115,10 +115,14 @@ TEST(VideoPlayer, PlaysOnItsMaterialAndHoldsItsPictureWhileTheGameIsPaused) {
     game.RunFrames(10, 0.05);
     EXPECT_NEAR(player->time(), 0.5, 1e-6);
     Time::SetTimeScale(0.0f);
-    const std::uint64_t revision = player->texture()->revision;
-    game.RunFrames(10, 0.05);
-    EXPECT_NEAR(player->time(), 0.5, 1e-6);
-    EXPECT_EQ(player->texture()->revision, revision);
+    // A busy decoder may still deliver pictures due before the pause; none beyond it shows.
+    for (int frame = 0; frame < 10; ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        game.RunFrames(1, 0.05);
+        EXPECT_NEAR(player->time(), 0.5, 1e-6);
+        EXPECT_LE(player->frameTime(), 0.5 + 1e-9);
+    }
+    EXPECT_GE(player->frameTime(), 0.0);
 }
 
 }  // namespace
