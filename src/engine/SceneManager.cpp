@@ -89,7 +89,8 @@ int SceneManager::IndexByName(const std::vector<std::string>& scenePaths, const 
     return -1;
 }
 
-int SceneManager::ResolveBuildIndex(const std::vector<std::string>& scenePaths, const std::string& nameOrIndex) {
+int SceneManager::ResolveBuildIndex(const std::vector<std::string>& scenePaths,
+                                    const std::string& nameOrIndex) {
     char* end = nullptr;
     const long index = std::strtol(nameOrIndex.c_str(), &end, 10);
     if (!nameOrIndex.empty() && end && *end == '\0') {

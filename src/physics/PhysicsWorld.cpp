@@ -187,17 +187,25 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) {
 }
 
 void PhysicsWorld::AddBody(Rigidbody& body) {
+    LUVORA_ASSERT(std::find(bodies_.begin(), bodies_.end(), &body) == bodies_.end(),
+                  "a body joins the world twice");
     bodies_.push_back(&body);
 }
 void PhysicsWorld::RemoveBody(Rigidbody& body) {
-    LUVORA_ASSERT(!stepping_, "removing a body while Bullet steps: contact reports come after the step, destroy from there");
+    LUVORA_ASSERT(
+        !stepping_,
+        "removing a body while Bullet steps: contact reports come after the step, destroy from there");
     std::erase(bodies_, &body);
 }
 void PhysicsWorld::AddStandalone(Collider& collider) {
+    LUVORA_ASSERT(std::find(standalone_.begin(), standalone_.end(), &collider) == standalone_.end(),
+                  "a collider joins the world twice");
     standalone_.push_back(&collider);
 }
 void PhysicsWorld::RemoveStandalone(Collider& collider) {
-    LUVORA_ASSERT(!stepping_, "removing a body while Bullet steps: contact reports come after the step, destroy from there");
+    LUVORA_ASSERT(
+        !stepping_,
+        "removing a body while Bullet steps: contact reports come after the step, destroy from there");
     std::erase(standalone_, &collider);
 }
 
@@ -210,7 +218,9 @@ void PhysicsWorld::AddObject(btCollisionObject& object, bool rigid) {
 }
 
 void PhysicsWorld::RemoveObject(btCollisionObject& object, bool rigid) {
-    LUVORA_ASSERT(!stepping_, "removing a body while Bullet steps: contact reports come after the step, destroy from there");
+    LUVORA_ASSERT(
+        !stepping_,
+        "removing a body while Bullet steps: contact reports come after the step, destroy from there");
     // Pairs of this object end here: a trigger it was inside hears it leave now, while both
     // colliders still exist; Bullet's own end callbacks then find no pair to report.
     std::vector<std::pair<Collider*, Collider*>> exits;  // (remaining, leaving)

@@ -1,8 +1,8 @@
 // Runs every tween of one engine: the slot pool, the per-frame update, sequences and kills.
 #include "engine/tween/TweenManager.h"
 
-#include "engine/GameObject.h"
 #include "engine/Assert.h"
+#include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Transform.h"
 #include "engine/tween/Punch.h"
