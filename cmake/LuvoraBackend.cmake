@@ -16,6 +16,12 @@ add_executable(luvora-backend ${CMAKE_SOURCE_DIR}/apps/luvora-backend/main.cpp)
 target_link_libraries(luvora-backend PRIVATE luvora_backend CLI11::CLI11)
 luvora_warnings(luvora-backend)
 
+# The game embeds the server (`luvora --backend embedded`); its tests start one in-process.
+target_link_libraries(luvora PRIVATE luvora_backend)
+if(TARGET luvora-tests)
+  target_link_libraries(luvora-tests PRIVATE luvora_backend)
+endif()
+
 if(BUILD_TESTING)
   find_package(GTest CONFIG REQUIRED)
   include(GoogleTest)

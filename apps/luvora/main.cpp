@@ -11,6 +11,8 @@
 #include "game/play/LevelCompleteManager.h"
 #include "platform/DesktopPlatform.h"
 
+#include "OnlineSetup.h"
+
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -34,10 +36,12 @@ struct Options {
     std::string size = "1280x720";
     bool fullScreen = false;
     bool noVsync = false;
-    int samples = -1;          // -1: by the renderer (none on a software one)
-    std::string inputScript;   // replay these touches and tilts instead of the player's
-    std::string recordScript;  // write the input of this run as a script
-    bool autoplay = false;     // find drags that win the scene first, then play them
+    int samples = -1;                  // -1: by the renderer (none on a software one)
+    std::string inputScript;           // replay these touches and tilts instead of the player's
+    std::string recordScript;          // write the input of this run as a script
+    bool autoplay = false;             // find drags that win the scene first, then play them
+    std::string backend = "embedded";  // embedded, off or a server address
+    std::string deviceId;              // replaces the device's identifier when set
 };
 
 constexpr double kScriptFrameSeconds = 1.0 / 60.0;
@@ -119,6 +123,10 @@ int main(int argc, char** argv) {
     cli.add_flag("--autoplay", options.autoplay,
                  "search drags that win the scene, then play them (headless: exit 0 only when won)")
         ->excludes("--input");
+    cli.add_option("--backend", options.backend,
+                   "embedded (a server inside the game), off, or the address of a luvora-backend")
+        ->capture_default_str();
+    cli.add_option("--device-id", options.deviceId, "log in with this identifier instead of the device's");
     CLI11_PARSE(cli, argc, argv);
     const auto windowSize = luvora::platform::ParseWindowSize(options.size);
     if (!windowSize) {
@@ -227,6 +235,14 @@ int main(int argc, char** argv) {
     if (auto error = platform.Start()) {
         std::fprintf(stderr, "%s\n", error->message.c_str());
         return error->exitCode;
+    }
+
+    std::optional<luvora::DeviceIdOverride> deviceId;
+    if (!options.deviceId.empty()) deviceId.emplace(options.deviceId);
+    luvora::OnlineSetup online;
+    if (auto error = online.Start(options.backend, luvora::Application::persistentDataPath())) {
+        std::fprintf(stderr, "luvora: %s\n", error->c_str());
+        return 1;
     }
 
     luvora::SceneManager& scenes = engine.scenes();

@@ -63,6 +63,7 @@ std::optional<Unit> OwnerOfLibraryHeader(const std::string& header) {
         {"libavformat/", "engine"},
         {"libswscale/", "engine"},
         {"libavutil/", "engine"},
+        {"curl/", "game/online"},
     };
     for (const auto& [prefix, owner] : owners) {
         if (header.starts_with(prefix)) return owner;

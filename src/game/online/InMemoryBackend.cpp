@@ -58,4 +58,34 @@ void InMemoryBackend::SetStored(const std::string& key, std::string value) {
     (*data_)[key] = std::move(value);
 }
 
+namespace {
+constexpr const char* kNotServed = "not served offline";
+}  // namespace
+
+void InMemoryBackend::LoginWithCustomId(std::string, bool, LoginHandler, FailureHandler onFailure) {
+    PostFailure(std::move(onFailure), kNotServed);
+}
+
+void InMemoryBackend::UpdateDisplayName(std::string, DisplayNameHandler, FailureHandler onFailure) {
+    PostFailure(std::move(onFailure), kNotServed);
+}
+
+void InMemoryBackend::UpdatePlayerStatistics(std::vector<StatisticUpdate>, SuccessHandler,
+                                             FailureHandler onFailure) {
+    PostFailure(std::move(onFailure), kNotServed);
+}
+
+void InMemoryBackend::GetLeaderboard(std::string, int, int, LeaderboardHandler, FailureHandler onFailure) {
+    PostFailure(std::move(onFailure), kNotServed);
+}
+
+void InMemoryBackend::GetLeaderboardAroundPlayer(std::string, int, LeaderboardHandler,
+                                                 FailureHandler onFailure) {
+    PostFailure(std::move(onFailure), kNotServed);
+}
+
+void InMemoryBackend::GetPlayerData(std::string, UserDataHandler, FailureHandler onFailure) {
+    PostFailure(std::move(onFailure), kNotServed);
+}
+
 }  // namespace luvora

@@ -30,6 +30,18 @@ public:
                         UserDataPermission permission, SuccessHandler onSuccess,
                         FailureHandler onFailure) override;
     void GetUserData(UserDataHandler onSuccess, FailureHandler onFailure) override;
+    // Accounts and leaderboards are not kept here: these fail with "not served offline".
+    void LoginWithCustomId(std::string customId, bool createAccount, LoginHandler onSuccess,
+                           FailureHandler onFailure) override;
+    void UpdateDisplayName(std::string displayName, DisplayNameHandler onSuccess,
+                           FailureHandler onFailure) override;
+    void UpdatePlayerStatistics(std::vector<StatisticUpdate> statistics, SuccessHandler onSuccess,
+                                FailureHandler onFailure) override;
+    void GetLeaderboard(std::string statistic, int start, int maxEntries, LeaderboardHandler onSuccess,
+                        FailureHandler onFailure) override;
+    void GetLeaderboardAroundPlayer(std::string statistic, int maxEntries, LeaderboardHandler onSuccess,
+                                    FailureHandler onFailure) override;
+    void GetPlayerData(std::string playerId, UserDataHandler onSuccess, FailureHandler onFailure) override;
 
     /// The stored data; absent until the first successful update (or SetStored).
     const std::optional<UserData>& Stored() const { return data_; }

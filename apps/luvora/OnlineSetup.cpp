@@ -1,0 +1,71 @@
+#include "OnlineSetup.h"
+
+#include "backend/BackendServer.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/device/Device.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace luvora {
+
+DeviceIdOverride::DeviceIdOverride(std::string id) : id_(std::move(id)), device_(Device::SetBackend(this)) {}
+
+DeviceIdOverride::~DeviceIdOverride() {
+    Device::SetBackend(device_);
+}
+
+NetworkReachability DeviceIdOverride::Reachability() {
+    return device_ ? device_->Reachability() : NetworkReachability::NotReachable;
+}
+
+void DeviceIdOverride::HapticPulse(HapticKind kind) {
+    if (device_) device_->HapticPulse(kind);
+}
+
+OnlineSetup::OnlineSetup() = default;
+
+OnlineSetup::~OnlineSetup() {
+    if (client_ && Backend::Current() == client_.get()) Backend::SetCurrent(nullptr);
+    Backend::SetDescription("off");
+    client_.reset();
+    if (server_) server_->Stop();
+}
+
+std::optional<std::string> OnlineSetup::Start(const std::string& mode, const std::string& dataFolder) {
+    std::string url = mode;
+    if (mode == "off") {
+        Backend::SetDescription("off");
+        return std::nullopt;
+    }
+    if (mode == "embedded") {
+        backend::BackendConfig config;
+        config.listenAddress = "127.0.0.1";
+        config.port = 0;
+        config.database = "sqlite:" + (std::filesystem::path(dataFolder) / "backend.sqlite").string();
+        config.ioThreads = 1;
+        config.storeWorkers = 2;
+        config.rateLimit = 0;  // one local player; its leaderboard sends a burst of row requests
+        config.accessLog = [](const std::string&) {};
+        server_ = std::make_unique<backend::BackendServer>(config);
+        try {
+            server_->Start();
+        } catch (const std::exception& problem) {
+            Log::Warning("The embedded backend did not start ({}): playing offline", problem.what());
+            server_.reset();
+            Backend::SetDescription("off (embedded server did not start)");
+            return std::nullopt;
+        }
+        url = "http://127.0.0.1:" + std::to_string(server_->Port());
+    } else if (!mode.starts_with("http://") && !mode.starts_with("https://")) {
+        return "--backend \"" + mode + "\" must be embedded, off or an http:// or https:// address";
+    }
+    client_ = std::make_unique<HttpBackend>(url, Engine::Current().mainThread());
+    Backend::SetCurrent(client_.get());
+    Backend::SetDescription(mode == "embedded" ? "embedded (" + url + ")" : url);
+    Log::Info("Backend: {}", Backend::Description());
+    return std::nullopt;
+}
+
+}  // namespace luvora
