@@ -30,6 +30,8 @@ void InputState::BeginFrame(float seconds) {
         actionPressedSinceFrame_[i] = false;
     }
     text_.swap(pendingText_);
+    wheel_ = pendingWheel_;
+    pendingWheel_ = 0.0f;
     pendingText_.clear();
 
     // Forget UI fingers that are no longer down at all.

@@ -31,6 +31,8 @@ public:
         mousePosition_ = position;
         mousePresent_ = true;
     }
+    /// Mouse wheel notches turned since the last frame (positive: away from the user).
+    void AddWheel(float notches) { pendingWheel_ += notches; }
     /// Whether a real gyroscope feeds the readings (false: the virtual device does).
     void SetGyroscopeIsReal(bool real) { gyroscopeIsReal_ = real; }
 
@@ -58,12 +60,16 @@ public:
     bool gyroscopeIsReal() const { return gyroscopeIsReal_; }
     glm::vec2 mousePosition() const { return mousePosition_; }
     bool mousePresent() const { return mousePresent_; }
+    /// Wheel notches of this frame.
+    float wheel() const { return wheel_; }
     /// Switched on by the game before reading the gyroscope; off until then.
     bool gyroEnabled = false;
 
 private:
     template <typename E>
-    static std::size_t Index(E e) { return static_cast<std::size_t>(e); }
+    static std::size_t Index(E e) {
+        return static_cast<std::size_t>(e);
+    }
 
     TouchTracker fingers_;
     std::vector<int> uiFingers_;
@@ -78,6 +84,7 @@ private:
     glm::vec3 gravity_{0.0f, 0.0f, -1.0f};
     glm::vec3 acceleration_{0.0f, 0.0f, -1.0f};
     bool gyroscopeIsReal_ = false;
+    float pendingWheel_ = 0.0f, wheel_ = 0.0f;
     glm::vec2 mousePosition_{0.0f};
     bool mousePresent_ = false;
 };
