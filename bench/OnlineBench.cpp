@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace luvora {
 namespace {
@@ -27,8 +28,8 @@ struct OnlineBench {
         backend::BackendConfig config;
         config.port = 0;
         config.database = "sqlite:" + folder + "/backend.sqlite";
-        config.ioThreads = 1;
-        config.storeWorkers = 2;
+        config.ioThreads = 2;
+        config.storeWorkers = 4;
         config.rateLimit = 0;
         config.accessLog = [](const std::string&) {};
         server = std::make_unique<backend::BackendServer>(config);
@@ -130,17 +131,21 @@ void BM_LeaderboardSceneRowsArriving(benchmark::State& state) {
             break;
         }
         // Frames until the last row's data reply has been applied (no "..." cell left).
-        for (int frame = 0; frame < 2000; ++frame) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (std::chrono::steady_clock::now() < giveUp) {
             const auto start = std::chrono::steady_clock::now();
             bench.engine.RunFrame(1.0 / 60.0);
             worstMs = std::max(
                 worstMs,
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             ++frames;
+            std::this_thread::sleep_until(start + std::chrono::microseconds(16667));  // 60 Hz
             if (RowsFilled(bench.engine, 100)) break;
         }
     }
     Backend::SetCurrent(nullptr);
+    if (GameObject* content = bench.engine.scenes().GetActiveScene().Find("UI/List/Content"))
+        state.counters["rows"] = content->transform().childCount();
     state.counters["worst_frame_ms"] = worstMs;
     state.counters["frames"] =
         static_cast<double>(frames) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
