@@ -8,7 +8,11 @@
 #include "engine/ui/Text.h"
 #include "game/autoplay/Autoplay.h"
 #include "game/online/AnalyticsService.h"
+#include "game/online/LocalNotifications.h"
+#include "game/online/LocalSocialSdk.h"
+#include "game/online/ReminderSchedule.h"
 #include "game/play/LevelCompleteManager.h"
+#include "platform/DesktopNotifier.h"
 #include "platform/DesktopPlatform.h"
 
 #include "OnlineSetup.h"
@@ -16,6 +20,7 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +47,7 @@ struct Options {
     bool autoplay = false;             // find drags that win the scene first, then play them
     std::string backend = "embedded";  // embedded, off or a server address
     std::string deviceId;              // replaces the device's identifier when set
+    bool deliverReminders = false;     // show the reminders that are due, then exit
 };
 
 constexpr double kScriptFrameSeconds = 1.0 / 60.0;
@@ -93,6 +99,67 @@ private:
     double seconds_;
 };
 
+/// Shows the schedule's reminders on the desktop, with the game's own icons.
+class DesktopReminderPresenter : public luvora::NotificationPresenter {
+public:
+    explicit DesktopReminderPresenter(const std::string& contentRoot)
+        : iconFolder_(std::filesystem::absolute(contentRoot + "/assets/ui/notifications").string()) {}
+    std::optional<std::string> Show(const luvora::LocalNotification& notification,
+                                    const luvora::NotificationChannel& channel) override {
+        luvora::platform::DesktopNotice notice;
+        notice.title = notification.title;
+        notice.text = notification.text;
+        notice.appIcon = IconPath(notification.smallIcon);
+        notice.imagePath = IconPath(notification.largeIcon);
+        notice.category = channel.id;
+        return notifier_.Show(notice);
+    }
+
+private:
+    std::string IconPath(const std::string& name) const {
+        return name.empty() ? std::string() : iconFolder_ + "/" + name + ".png";
+    }
+    std::string iconFolder_;
+    luvora::platform::DesktopNotifier notifier_;
+};
+
+/// While the game runs in a window: shows the reminders that fall due (looked at every 30 s)
+/// and lets the activations that waited for analytics through.
+class EngagementPump : public luvora::EngineSystem {
+public:
+    EngagementPump(luvora::LocalSocialSdk& social, luvora::ReminderSchedule* reminders,
+                   luvora::NotificationPresenter& presenter)
+        : social_(social), reminders_(reminders), presenter_(presenter) {}
+    void PollInput() override {
+        social_.Poll();
+        const auto now = std::chrono::steady_clock::now();
+        if (!reminders_ || now < next_) return;
+        next_ = now + std::chrono::seconds(30);
+        reminders_->DeliverDue(luvora::LocalNotifications::Now(), presenter_);
+    }
+
+private:
+    luvora::LocalSocialSdk& social_;
+    luvora::ReminderSchedule* reminders_;
+    luvora::NotificationPresenter& presenter_;
+    std::chrono::steady_clock::time_point next_{};
+};
+
+/// `luvora --deliver-reminders`: shows what is due, drops what is more than a day late.
+int DeliverReminders(const std::string& dataFolder, const std::string& contentRoot,
+                     luvora::DataFolderLock::State lock) {
+    if (lock == luvora::DataFolderLock::State::Busy) {
+        std::printf("luvora: the game is running in %s and shows its reminders itself\n", dataFolder.c_str());
+        return 0;
+    }
+    luvora::ReminderSchedule schedule(dataFolder);
+    DesktopReminderPresenter presenter(contentRoot);
+    const luvora::DeliveryReport report = schedule.DeliverDue(luvora::LocalNotifications::Now(), presenter);
+    std::printf("luvora: reminders: %d shown, %d dropped, %d waiting\n", report.shown, report.dropped,
+                report.kept);
+    return 0;
+}
+
 /// The build index named by `scene` (a number or a scene name; none = the first), or -1.
 int ResolveScene(const luvora::SceneManager& scenes, const std::string& scene) {
     return scene.empty() ? 0 : scenes.ResolveBuildIndex(scene);
@@ -127,6 +194,8 @@ int main(int argc, char** argv) {
                    "embedded (a server inside the game), off, or the address of a luvora-backend")
         ->capture_default_str();
     cli.add_option("--device-id", options.deviceId, "log in with this identifier instead of the device's");
+    cli.add_flag("--deliver-reminders", options.deliverReminders,
+                 "show the reminders that are due (dropping those more than a day late), then exit");
     CLI11_PARSE(cli, argc, argv);
     const auto windowSize = luvora::platform::ParseWindowSize(options.size);
     if (!windowSize) {
@@ -145,6 +214,7 @@ int main(int argc, char** argv) {
     const std::string dataFolder = options.dataDir.empty() ? luvora::DefaultDataFolder() : options.dataDir;
     luvora::EnsureFolder(dataFolder);
     const luvora::DataFolderLock dataLock(dataFolder);
+    if (options.deliverReminders) return DeliverReminders(dataFolder, content.root, dataLock.state());
     if (dataLock.state() == luvora::DataFolderLock::State::Busy) {
         std::fprintf(stderr, "luvora: %s\n", luvora::DataFolderLock::BusyMessage(dataFolder).c_str());
         return 1;
@@ -204,6 +274,24 @@ int main(int argc, char** argv) {
     struct UninstallAnalytics {
         ~UninstallAnalytics() { luvora::AnalyticsService::SetCurrent(nullptr); }
     } uninstallAnalytics;
+    // Reminders and the social layer, installed with the analytics below.
+    luvora::ReminderSchedule reminders(luvora::Application::persistentDataPath());
+    luvora::LocalSocialSdk social;
+    DesktopReminderPresenter reminderPresenter(content.root);
+    struct UninstallEngagement {
+        ~UninstallEngagement() {
+            luvora::LocalNotifications::SetCurrent(nullptr);
+            luvora::SocialSdk::SetCurrent(nullptr);
+        }
+    } uninstallEngagement;
+    // Headless runs (tests, tools) schedule but never pop anything up on the desktop.
+    EngagementPump engagement(social, options.headless ? nullptr : &reminders, reminderPresenter);
+    engine.AddSystem(engagement);
+    struct RemoveEngagement {
+        luvora::Engine& engine;
+        EngagementPump& pump;
+        ~RemoveEngagement() { engine.RemoveSystem(pump); }
+    } removeEngagement{engine, engagement};
     std::unique_ptr<ScriptFeed> feed;
     if (replaying) {
         feed = std::make_unique<ScriptFeed>(std::move(script), dt);
@@ -276,6 +364,8 @@ int main(int argc, char** argv) {
     }
     // Installed after any search, so that the search's plays report nothing.
     luvora::AnalyticsService::SetCurrent(&analytics);
+    luvora::LocalNotifications::SetCurrent(&reminders);
+    luvora::SocialSdk::SetCurrent(&social);
     if (auto error = scenes.LoadSceneNow(first)) return 1;
     luvora::Log::Info("Luvora: scene {} ({}), data in {}", scenes.GetActiveScene().name, first,
                       luvora::Application::persistentDataPath());

@@ -53,6 +53,7 @@ std::optional<Unit> OwnerOfLibraryHeader(const std::string& header) {
         {"EGL/", "platform"},
         {"imgui", "platform"},
         {"stb_", "platform"},
+        {"libnotify/", "platform"},
         {"AL/", "audio"},
         {"vorbis/", "audio"},
         {"bt", "physics"},

@@ -53,6 +53,10 @@ void AnalyticsManager::LogAdShown(const std::string& adType, const std::string& 
     Send("ad_shown", {{"ad_type", adType}, {"placement", placement}});
 }
 
+void AnalyticsManager::LogAppActivation() {
+    Send("app_activation", {});
+}
+
 void AnalyticsManager::LogRewardedAdCompleted(const std::string& reward) {
     Send("rewarded_ad_completed", {{"reward", reward}});
 }

@@ -27,6 +27,8 @@ public:
     static void LogAdShown(const std::string& adType, const std::string& placement);
     /// "rewarded_ad_completed" with "reward".
     static void LogRewardedAdCompleted(const std::string& reward);
+    /// "app_activation", no parameters: the app was opened (the social start-up reports it).
+    static void LogAppActivation();
 
     /// Tests only: back to the state of a fresh run.
     static void ResetReadinessForTests() { ready_.store(false, std::memory_order_release); }
