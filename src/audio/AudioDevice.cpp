@@ -7,7 +7,10 @@
 #include <AL/alc.h>
 
 #include <dlfcn.h>
+
+#include <atomic>
 #include <cstdlib>
+#include <mutex>
 
 namespace luvora {
 
@@ -32,11 +35,15 @@ void QuietSoundLibraries() {
         set(&IgnoreAlsaError);
 }
 
+// Engines on several threads share the one device: opening and closing are locked, and what
+// sources check every frame is atomic.
 struct State {
+    std::mutex mutex;
     bool tried = false;
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
-    unsigned generation = 1;
+    std::atomic<bool> open{false};
+    std::atomic<unsigned> generation{1};
 };
 
 State& GetState() {
@@ -48,6 +55,7 @@ State& GetState() {
 
 bool AudioDevice::Open() {
     State& s = GetState();
+    std::lock_guard lock(s.mutex);
     if (s.tried) return s.context != nullptr;
     s.tried = true;
     QuietSoundLibraries();
@@ -68,17 +76,19 @@ bool AudioDevice::Open() {
     // Full level within a source's minDistance, then falling as minDistance / distance.
     alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
     ++s.generation;
+    s.open = true;
     std::atexit(&AudioDevice::Shutdown);  // OpenAL complains about a device left open at exit
     Log::Info("Audio: {}", alcGetString(s.device, ALC_DEVICE_SPECIFIER));
     return true;
 }
 
 bool AudioDevice::IsOpen() {
-    return GetState().context != nullptr;
+    return GetState().open;
 }
 
 void AudioDevice::Shutdown() {
     State& s = GetState();
+    std::lock_guard lock(s.mutex);
     s.tried = true;  // stay muted: a second device would not be the one the caller closed
     if (!s.context) return;
     alcMakeContextCurrent(nullptr);
@@ -86,6 +96,7 @@ void AudioDevice::Shutdown() {
     alcCloseDevice(s.device);
     s.context = nullptr;
     s.device = nullptr;
+    s.open = false;
     ++s.generation;
 }
 

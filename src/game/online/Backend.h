@@ -46,12 +46,13 @@ public:
     virtual void GetUserData(UserDataHandler onSuccess, FailureHandler onFailure) = 0;
 
     /// The client the game talks to, or nullptr (then every player is logged out). Not owned.
+    /// Installed per thread: the client of the engine running on it.
     static Backend* Current() { return current_; }
     /// Installs the client (the app at start, tests around a case); nullptr removes it.
     static void SetCurrent(Backend* backend) { current_ = backend; }
 
 private:
-    static inline Backend* current_ = nullptr;
+    static inline thread_local Backend* current_ = nullptr;
 };
 
 }  // namespace luvora
