@@ -235,10 +235,10 @@ int main(int argc, char** argv) {
         ->add_option("--plays", check.plays,
                      "plays of search per level instead of seconds: the same scripts on any machine and "
                      "thread count")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(1, 1000000000));
     checkCommand
         ->add_option("--jobs", check.jobs, "threads that play levels and plans (default: one per core)")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(1, 1024));
     checkCommand->add_flag("--fresh", check.fresh, "ignore the committed scripts and search from nothing");
     checkCommand->add_flag("--verbose", check.verbose, "report the search's progress");
 

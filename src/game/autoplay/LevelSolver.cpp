@@ -132,7 +132,15 @@ private:
             out[i] = evaluator_.Evaluate(*requests[i].plan, requests[i].seconds, requests[i].awaitCheck);
         };
         if (pool_ && allowed > 1) {
-            pool_->Run(allowed, play);
+            // Against the clock, the clock is read between rounds of one play per thread.
+            const std::size_t step = options_.budgetSeconds > 0.0 ? BatchSize() : allowed;
+            for (std::size_t first = 0; first < allowed; first += step) {
+                if (first > 0 && Elapsed() >= options_.budgetSeconds) {
+                    out.resize(first);
+                    break;
+                }
+                pool_->Run(std::min(step, allowed - first), [&](std::size_t i) { play(first + i); });
+            }
             return out;
         }
         for (std::size_t i = 0; i < allowed; ++i) {

@@ -107,9 +107,13 @@ TEST(LevelSolver, StopsWhenItsBudgetIsSpent) {
 
     options = SolverOptions{};
     options.budgetSeconds = 0.05;
-    const auto start = std::chrono::steady_clock::now();
-    SolveLevel(level, options);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+    for (const bool parallel : {false, true}) {
+        level.parallel = parallel;
+        options.threads = parallel ? 4 : 1;
+        const auto start = std::chrono::steady_clock::now();
+        SolveLevel(level, options);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+    }
 }
 
 TEST(LevelSolver, ALevelThatCannotBeWonInTimeIsNotWon) {
