@@ -368,4 +368,12 @@ SolveResult SolveLevel(PlanEvaluator& evaluator, const SolverOptions& options, c
     return Solver(evaluator, options).Run(seed);
 }
 
+LevelSolver::LevelSolver(SolverOptions options) : options_(std::move(options)) {
+    if (!options_.pool && options_.threads != 1) options_.pool = std::make_shared<PlanPool>(options_.threads);
+}
+
+SolveResult LevelSolver::Solve(PlanEvaluator& evaluator, const DragPlan* seed) const {
+    return SolveLevel(evaluator, options_, seed);
+}
+
 }  // namespace luvora::autoplay

@@ -111,6 +111,18 @@ struct SolveResult {
 SolveResult SolveLevel(PlanEvaluator& evaluator, const SolverOptions& options,
                        const DragPlan* seed = nullptr);
 
+/// The solver with its options and one pool of threads, kept for any number of solves (the
+/// levels of a check): what SolveLevel does, without making a pool for every level.
+class LevelSolver {
+public:
+    explicit LevelSolver(SolverOptions options = {});
+    SolveResult Solve(PlanEvaluator& evaluator, const DragPlan* seed = nullptr) const;
+    const SolverOptions& options() const { return options_; }
+
+private:
+    SolverOptions options_;
+};
+
 /// The plan as a script on the plan clock.
 inline InputScript ScriptOf(const SolveResult& result) {
     return ToInputScript(result.plan);

@@ -165,6 +165,12 @@ TEST(LevelSolver, APoolOfThreadsFindsWhatOneThreadFinds) {
             EXPECT_EQ(four.evaluations, budget);
         }
         EXPECT_GE(shared.plays, alone.plays);  // plays past a faster neighbour are not counted
+        // A solver kept for several levels plays them on its one pool, to the same plan.
+        const LevelSolver solver(options);
+        RouteLevel again({2, 0, 6}, 30.0);
+        again.parallel = true;
+        EXPECT_EQ(solver.Solve(again).plan, one.plan);
+        EXPECT_EQ(solver.Solve(again).plan, one.plan);
     }
 }
 
