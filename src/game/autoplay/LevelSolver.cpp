@@ -1,6 +1,7 @@
 // Beam search over drags, replaying every plan from the start, then a local search for speed.
 #include "game/autoplay/LevelSolver.h"
 
+#include "engine/DecodedFileCache.h"
 #include "game/autoplay/MazeProgress.h"
 
 #include <fmt/format.h>
@@ -322,6 +323,8 @@ private:
 
 LevelRunEvaluator::LevelRunEvaluator(std::string scene, LevelRunOptions options)
     : scene_(std::move(scene)), options_(std::move(options)) {
+    // Every play starts an engine that loads the level's textures and sounds: decode them once.
+    DecodedFiles::SetKept(true);
     LevelRun probe(scene_, InputScript{}, options_);
     error_ = probe.error();
     timeLimit_ = probe.timeLimit();
