@@ -108,7 +108,10 @@ Engine::~Engine() {
 }
 
 Engine& Engine::Current() {
-    LUVORA_ASSERT(t_current != nullptr, "no engine is running");
+    // Engines are current on their own thread only: from any other there is none.
+    LUVORA_ASSERT(t_current != nullptr,
+                  "no engine runs on this thread (an engine used off its thread, e.g. from a component "
+                  "constructor on the scene loader's worker? use Awake)");
     // Most often a component constructor: the scene loader builds scenes on a worker thread.
     LUVORA_ASSERT(std::this_thread::get_id() == t_current->thread_,
                   "the engine is used off its thread (a component constructor? use Awake)");
