@@ -5,6 +5,7 @@
 #include "audio/OggDecoder.h"
 #include "audio/WavCodec.h"
 #include "engine/Assets.h"
+#include "engine/DecodedFileCache.h"
 
 #include <AL/al.h>
 
@@ -37,11 +38,13 @@ AudioClip::~AudioClip() {
     if (buffer_ && bufferGeneration_ == AudioDevice::Generation()) alDeleteBuffers(1, &buffer_);
 }
 
-std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& fullPath, std::string& error) {
+namespace {
+
+std::optional<PcmData> DecodeSoundFile(const std::string& fullPath, std::string& error) {
     std::ifstream file(fullPath, std::ios::binary);
     if (!file) {
         error = "cannot read sound file";
-        return nullptr;
+        return std::nullopt;
     }
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
                                           std::istreambuf_iterator<char>());
@@ -55,13 +58,21 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& fullPath, std:
         pcm = DecodeOgg(bytes, error);
     } else {
         error = "sound files are .wav or .ogg";
-        return nullptr;
+        return std::nullopt;
     }
-    if (!pcm) return nullptr;
-    if (pcm->channels > 2) {
+    if (pcm && pcm->channels > 2) {
         error = "sounds are mono or stereo";
-        return nullptr;
+        return std::nullopt;
     }
+    return pcm;
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& fullPath, std::string& error) {
+    static DecodedFileCache<PcmData> decoded;
+    std::optional<PcmData> pcm = decoded.Get(fullPath, error, &DecodeSoundFile);
+    if (!pcm) return nullptr;
     return std::make_shared<AudioClip>(std::filesystem::path(fullPath).stem().string(), std::move(*pcm));
 }
 

@@ -1,6 +1,9 @@
 // The asset cache and the table of loaders.
 #include "engine/Assets.h"
 
+#include "engine/DecodedFileCache.h"
+
+#include <atomic>
 #include <filesystem>
 
 namespace luvora {
@@ -11,6 +14,18 @@ std::map<std::type_index, AssetLoader>& LoaderTable() {
     return table;
 }
 }  // namespace
+
+namespace {
+std::atomic<bool> g_keepDecodedFiles{false};
+}  // namespace
+
+void DecodedFiles::SetKept(bool keep) {
+    g_keepDecodedFiles = keep;
+}
+
+bool DecodedFiles::kept() {
+    return g_keepDecodedFiles;
+}
 
 bool AssetLoaders::Register(std::type_index kind, AssetLoader loader) {
     LoaderTable()[kind] = std::move(loader);

@@ -13,7 +13,9 @@
 namespace luvora {
 
 namespace {
-Engine* g_current = nullptr;
+// Each engine runs on one thread and is the current engine of that thread only, so engines on
+// different threads never see each other.
+thread_local Engine* t_current = nullptr;
 
 }  // namespace
 
@@ -71,8 +73,8 @@ Engine::Engine(EngineOptions options)
                                                  : ContentSearch{options.projectRoot, true, {}}),
       projectRoot_(contentSearch_.root),
       random_(options.seed),
-      previous_(g_current) {
-    g_current = this;
+      previous_(t_current) {
+    t_current = this;
     app_.persistentDataPath = options.dataPath.empty() ? DefaultDataFolder() : options.dataPath;
     while (app_.persistentDataPath.size() > 1 && app_.persistentDataPath.back() == '/') {
         app_.persistentDataPath.pop_back();
@@ -102,28 +104,31 @@ Engine::~Engine() {
     // Extensions may still remove themselves from the systems list.
     while (!extensions_.empty()) extensions_.pop_back();
     if (fileLog_) Log::RemoveSink(fileLog_);
-    g_current = previous_;
+    t_current = previous_;
 }
 
 Engine& Engine::Current() {
-    LUVORA_ASSERT(g_current != nullptr, "no engine is running");
+    // Engines are current on their own thread only: from any other there is none.
+    LUVORA_ASSERT(t_current != nullptr,
+                  "no engine runs on this thread (an engine used off its thread, e.g. from a component "
+                  "constructor on the scene loader's worker? use Awake)");
     // Most often a component constructor: the scene loader builds scenes on a worker thread.
-    LUVORA_ASSERT(std::this_thread::get_id() == g_current->thread_,
+    LUVORA_ASSERT(std::this_thread::get_id() == t_current->thread_,
                   "the engine is used off its thread (a component constructor? use Awake)");
-    return *g_current;
+    return *t_current;
 }
 
 Engine* Engine::TryCurrent() {
-    return g_current;
+    return t_current;
 }
 
-Engine::Detached::Detached() : saved_(g_current) {
-    g_current = nullptr;
+Engine::Detached::Detached() : saved_(t_current) {
+    t_current = nullptr;
 }
 
 Engine::Detached::~Detached() {
-    LUVORA_ASSERT(g_current == nullptr, "an engine made while detached is still running");
-    g_current = saved_;
+    LUVORA_ASSERT(t_current == nullptr, "an engine made while detached is still running");
+    t_current = saved_;
 }
 
 void Engine::AddSystem(EngineSystem& system) {

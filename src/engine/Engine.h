@@ -57,7 +57,8 @@ struct EngineOptions {
     bool logToFile = true;       ///< also write the log to luvora.log in the data folder
 };
 
-/// One running game. Creating it makes it the current engine for the static facades.
+/// One running game. Creating it makes it the current engine of the calling thread for the
+/// static facades; engines on other threads run side by side, each with its own state.
 class Engine {
 public:
     explicit Engine(EngineOptions options = {});
@@ -65,6 +66,7 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
+    /// The engine of the calling thread.
     static Engine& Current();
     static Engine* TryCurrent();
 

@@ -48,6 +48,13 @@ struct Log::State {
     std::vector<std::shared_ptr<LogSink>> sinks;
     std::shared_ptr<LogSink> console = std::make_shared<ConsoleSink>();
     bool consoleEnabled = true;
+    int silencingCaptures = 0;  // process-scoped captures that keep the console quiet
+};
+
+/// One thread's sinks; changed and read under the log's lock.
+struct Log::ThreadSinks {
+    std::vector<std::shared_ptr<LogSink>> sinks;
+    int silencingCaptures = 0;
 };
 
 Log::State& Log::GetState() {
@@ -55,12 +62,34 @@ Log::State& Log::GetState() {
     return state;
 }
 
+Log::Context& Log::ThreadContext() {
+    thread_local Context context;
+    return context;
+}
+
+Log::Context Log::CurrentContext() {
+    return ThreadContext();
+}
+
+Log::ContextScope::ContextScope(Context context) : previous_(std::move(ThreadContext())) {
+    ThreadContext() = std::move(context);
+}
+
+Log::ContextScope::~ContextScope() {
+    ThreadContext() = std::move(previous_);
+}
+
 void Log::Write(LogLevel level, std::string_view text) {
     State& state = GetState();
+    const ThreadSinks* own = ThreadContext().get();
     std::lock_guard lock(state.mutex);
     LogEntry entry{level, std::string(text)};
-    if (state.consoleEnabled) state.console->Write(entry);
+    const bool silenced = state.silencingCaptures > 0 || (own && own->silencingCaptures > 0);
+    if (state.consoleEnabled && !silenced) state.console->Write(entry);
     for (const auto& sink : state.sinks) sink->Write(entry);
+    if (own) {
+        for (const auto& sink : own->sinks) sink->Write(entry);
+    }
 }
 
 void Log::AddSink(std::shared_ptr<LogSink> sink) {
@@ -81,15 +110,34 @@ void Log::SetConsoleEnabled(bool enabled) {
     state.consoleEnabled = enabled;
 }
 
-ScopedLogCapture::ScopedLogCapture(bool silenceConsole)
+ScopedLogCapture::ScopedLogCapture(bool silenceConsole, LogCaptureScope scope)
     : sink_(std::make_shared<CaptureSink>()), silenced_(silenceConsole) {
-    Log::AddSink(sink_);
-    if (silenced_) Log::SetConsoleEnabled(false);
+    Log::State& state = Log::GetState();
+    if (scope == LogCaptureScope::Thread) {
+        Log::Context& context = Log::ThreadContext();
+        if (!context) context = std::make_shared<Log::ThreadSinks>();
+        thread_ = context;
+    }
+    std::lock_guard lock(state.mutex);
+    if (thread_) {
+        thread_->sinks.push_back(sink_);
+        if (silenced_) ++thread_->silencingCaptures;
+    } else {
+        state.sinks.push_back(sink_);
+        if (silenced_) ++state.silencingCaptures;
+    }
 }
 
 ScopedLogCapture::~ScopedLogCapture() {
-    Log::RemoveSink(sink_);
-    if (silenced_) Log::SetConsoleEnabled(true);
+    Log::State& state = Log::GetState();
+    std::lock_guard lock(state.mutex);
+    if (thread_) {
+        std::erase(thread_->sinks, sink_);
+        if (silenced_) --thread_->silencingCaptures;
+    } else {
+        std::erase(state.sinks, sink_);
+        if (silenced_) --state.silencingCaptures;
+    }
 }
 
 }  // namespace luvora

@@ -67,7 +67,15 @@ private:
     RotatingFile file_;
 };
 
-/// The process-wide log. Thread-safe: services may log from their worker threads.
+/// Whose lines a capture collects.
+enum class LogCaptureScope {
+    Process,  ///< every thread's
+    Thread,   ///< only those of the thread that made it (and of the workers that carry its context)
+};
+
+/// The process-wide log. Thread-safe: services may log from their worker threads. Besides the
+/// process's sinks, each thread may have sinks of its own (thread-scoped captures), so engines
+/// on different threads keep their lines apart.
 class Log {
 public:
     static void Info(std::string_view text) { Write(LogLevel::Info, text); }
@@ -94,15 +102,35 @@ public:
     /// Whether the console sink that every process starts with is attached.
     static void SetConsoleEnabled(bool enabled);
 
+    /// The calling thread's own sinks, to hand to a worker that logs on its behalf.
+    struct ThreadSinks;
+    using Context = std::shared_ptr<ThreadSinks>;
+    static Context CurrentContext();
+    /// Makes the calling thread log into `context` until the scope ends.
+    class ContextScope {
+    public:
+        explicit ContextScope(Context context);
+        ~ContextScope();
+        ContextScope(const ContextScope&) = delete;
+        ContextScope& operator=(const ContextScope&) = delete;
+
+    private:
+        Context previous_;
+    };
+
 private:
+    friend class ScopedLogCapture;
     struct State;
     static State& GetState();
+    static Context& ThreadContext();
 };
 
-/// Attaches a capture sink for its lifetime (tests) and detaches the console while it lives.
+/// Attaches a capture sink for its lifetime (tests) and keeps the lines it collects off the
+/// console while it lives. A thread-scoped capture collects and silences only its thread's
+/// lines; captures may nest.
 class ScopedLogCapture {
 public:
-    explicit ScopedLogCapture(bool silenceConsole = true);
+    explicit ScopedLogCapture(bool silenceConsole = true, LogCaptureScope scope = LogCaptureScope::Process);
     ~ScopedLogCapture();
     ScopedLogCapture(const ScopedLogCapture&) = delete;
     ScopedLogCapture& operator=(const ScopedLogCapture&) = delete;
@@ -111,6 +139,7 @@ public:
 private:
     std::shared_ptr<CaptureSink> sink_;
     bool silenced_;
+    Log::Context thread_;  // set for a thread-scoped capture
 };
 
 const char* LogLevelName(LogLevel level);

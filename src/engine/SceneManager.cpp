@@ -109,8 +109,11 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
     load->scene = std::make_unique<Scene>(SceneNameFromPath(path), path, buildIndex);
     Assets& assets = engine_.assets();
     Scene* scene = load->scene.get();
-    load->building = std::async(
-        std::launch::async, [path, scene, &assets] { return BuildSceneFromDocument(path, *scene, assets); });
+    // The worker logs into the lines of the thread whose engine it builds for.
+    load->building = std::async(std::launch::async, [path, scene, &assets, log = Log::CurrentContext()] {
+        Log::ContextScope logScope(log);
+        return BuildSceneFromDocument(path, *scene, assets);
+    });
     return Begin(std::move(load));
 }
 

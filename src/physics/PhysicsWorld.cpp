@@ -19,8 +19,9 @@ namespace luvora {
 namespace {
 
 // Which layers collide, as a bit per layer pair; everything collides until a game says not.
+// Kept per thread: the table of the engine running on it, as the filter runs in its step.
 std::array<std::uint32_t, PhysicsWorld::kLayerCount>& LayerMasks() {
-    static std::array<std::uint32_t, PhysicsWorld::kLayerCount> masks = [] {
+    thread_local std::array<std::uint32_t, PhysicsWorld::kLayerCount> masks = [] {
         std::array<std::uint32_t, PhysicsWorld::kLayerCount> all{};
         all.fill(0xffffffffu);
         return all;
@@ -57,8 +58,8 @@ public:
     }
 };
 
-// Bullet's contact callbacks are process-wide; each manifold names its objects, whose
-// colliders name their world.
+// Bullet's contact callbacks are process-wide; they run in the step of a world, on the thread
+// of its engine, and each manifold names its objects, whose colliders name their world.
 PhysicsWorld* WorldOf(btPersistentManifold* manifold);
 
 void ContactStarted(btPersistentManifold* const& manifold) {
@@ -68,8 +69,9 @@ void ContactEnded(btPersistentManifold* const& manifold) {
     if (PhysicsWorld* world = WorldOf(manifold)) world->OnManifoldEnded(manifold);
 }
 
+// The worlds of the engines on this thread (usually one).
 std::vector<PhysicsWorld*>& LiveWorlds() {
-    static std::vector<PhysicsWorld*> worlds;
+    thread_local std::vector<PhysicsWorld*> worlds;
     return worlds;
 }
 
@@ -138,8 +140,13 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
     world_->getDispatchInfo().m_allowedCcdPenetration = kAllowedCcdPenetration;
     filter_ = std::make_unique<LayerFilter>();
     world_->getPairCache()->setOverlapFilterCallback(filter_.get());
-    gContactStartedCallback = &ContactStarted;
-    gContactEndedCallback = &ContactEnded;
+    // Installed once: worlds on other threads may be stepping already.
+    static const bool callbacksInstalled = [] {
+        gContactStartedCallback = &ContactStarted;
+        gContactEndedCallback = &ContactEnded;
+        return true;
+    }();
+    (void)callbacksInstalled;
     LiveWorlds().push_back(this);
     engine_.AddSystem(*this);
 }

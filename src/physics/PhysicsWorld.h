@@ -51,8 +51,8 @@ public:
     /// The current engine's world, or nullptr when no physics component ever woke.
     static PhysicsWorld* Find();
 
-    /// Layers `a` and `b` stop (or start again) colliding and triggering. Process-wide, like a
-    /// project setting; every pair collides by default.
+    /// Layers `a` and `b` stop (or start again) colliding and triggering. A setting of the
+    /// calling thread's engines, like a project setting; every pair collides by default.
     static void IgnoreLayerCollision(int a, int b, bool ignore = true);
     static bool GetIgnoreLayerCollision(int a, int b);
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <thread>
 
 namespace luvora {
 namespace {
@@ -51,6 +52,16 @@ TEST(Replay, ScriptedRunHashesToTheRecordedValue) {
     const std::uint64_t first = PlayScript();
     EXPECT_EQ(first, PlayScript()) << "two runs of one build must agree bit for bit";
     EXPECT_EQ(first, kRecorded) << std::hex << "0x" << first;
+}
+
+// Engines on two threads at once, each with its own scene, input and physics world.
+TEST(Replay, TwoEnginesOnTwoThreadsAgreeWithOneAfterTheOther) {
+    std::uint64_t hashes[2] = {};
+    std::thread other([&] { hashes[1] = PlayScript(); });
+    hashes[0] = PlayScript();
+    other.join();
+    EXPECT_EQ(hashes[0], kRecorded) << std::hex << "0x" << hashes[0];
+    EXPECT_EQ(hashes[1], kRecorded) << std::hex << "0x" << hashes[1];
 }
 
 }  // namespace

@@ -4,14 +4,21 @@
 #include "engine/input/InputScript.h"
 #include "game/autoplay/LevelRun.h"
 #include "game/autoplay/LevelSolver.h"
+#include "game/autoplay/PlanPool.h"
 
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -44,10 +51,15 @@ std::optional<std::vector<BuildEntry>> Chosen(const BuildList& list, const std::
     return std::vector<BuildEntry>{*entry};
 }
 
+std::string FormatLine(const std::string& name, bool won, const std::string& time, float limit,
+                       const std::string& note) {
+    return fmt::format("{:<12} {:<8} {:<14} exclusive limit {:3.0f} s{}{}\n", name, won ? "won" : "NOT WON",
+                       time, limit, note.empty() ? "" : "  ", note);
+}
+
 void PrintLine(const std::string& name, bool won, const std::string& time, float limit,
                const std::string& note) {
-    std::printf("%-12s %-8s %-14s exclusive limit %3.0f s%s%s\n", name.c_str(), won ? "won" : "NOT WON",
-                time.c_str(), static_cast<double>(limit), note.empty() ? "" : "  ", note.c_str());
+    std::fputs(FormatLine(name, won, time, limit, note).c_str(), stdout);
     std::fflush(stdout);
 }
 
@@ -97,80 +109,113 @@ int Replay(const std::string& name) {
 struct CheckOptions {
     std::string level;
     double budget = 60.0;
+    int plays = 0;  // plays per level; 0 = the seconds budget decides
+    int jobs = 0;   // threads; 0 = one per core
     bool fresh = false;
     bool verbose = false;
 };
 
+/// What checking one level printed and whether it was won.
+struct LevelOutcome {
+    std::string line;
+    bool ok = false;
+};
+
+/// Searches a win for one level and writes it when it beats the committed script. Runs on a
+/// thread of its own, beside the other levels; its plays go to the shared pool.
+LevelOutcome CheckLevel(const BuildList& list, const BuildEntry& level, const CheckOptions& check,
+                        const std::shared_ptr<PlanPool>& pool, std::mutex& errors) {
+    LevelRunOptions runOptions;
+    runOptions.projectRoot = list.projectRoot;
+    LevelRunEvaluator evaluator(level.name, runOptions);
+    if (evaluator.error()) return {FormatLine(level.name, false, "-", 0.0f, *evaluator.error()), false};
+    // A committed script that still wins is the time to beat, and the search starts from it.
+    const std::string path = ScriptPathOf(level);
+    std::optional<float> committed;
+    std::optional<DragPlan> seed;
+    if (!check.fresh) {
+        if (const auto script = LoadScript(InRoot(list, path))) {
+            const RunReport report = PlayScript(level.name, *script, runOptions);
+            if (report.won) {
+                committed = report.playingTime;
+                seed = DragPlanFromScript(*script);
+            }
+        }
+    }
+    SolverOptions options;
+    // A plays budget gives the same scripts however many threads play them; the clock does not.
+    options.budgetSeconds = check.plays > 0 ? 0.0 : check.budget;
+    options.maxEvaluations = check.plays;
+    options.pool = pool;
+    if (check.verbose) {
+        options.progress = [&](const std::string& line) {
+            std::lock_guard lock(errors);
+            std::fprintf(stderr, "  %s: %s\n", level.name.c_str(), line.c_str());
+        };
+    }
+    const SolveResult result = SolveLevel(evaluator, options, seed ? &*seed : nullptr);
+    const std::string effort = fmt::format("[{:.1f} s, {} plays]", result.seconds, result.evaluations);
+    const auto limit = static_cast<float>(evaluator.exclusiveLimit());
+    if (!result.won && !committed) return {FormatLine(level.name, false, "-", limit, effort), false};
+    const bool better = result.won && (!committed || result.evaluation.playingTime < *committed);
+    if (!better)
+        return {FormatLine(level.name, true, Seconds(*committed), limit, effort + " kept " + path), true};
+    // The file, read back, must win exactly as the search saw it.
+    const std::string text = ScriptOf(result).ToText();
+    luvora::InputScript written;
+    if (auto error = luvora::InputScript::Parse(text, path, written)) {
+        return {FormatLine(level.name, false, "-", 0.0f, *error), false};
+    }
+    const RunReport replay = PlayScript(level.name, written, runOptions);
+    if (!replay.won || replay.playingTime != result.evaluation.playingTime) {
+        return {FormatLine(level.name, false, "-", limit,
+                           fmt::format("the found plan ({:.2f} s) does not replay the same",
+                                       result.evaluation.playingTime)),
+                false};
+    }
+    LevelOutcome outcome{FormatLine(level.name, true, Seconds(result.evaluation.playingTime), limit,
+                                    effort + " wrote " + path),
+                         true};
+    if (auto error = luvora::WriteFileDurably(InRoot(list, path), text)) {
+        std::lock_guard lock(errors);
+        std::fprintf(stderr, "luvora-levels: %s\n", error->c_str());
+        outcome.ok = false;
+    }
+    return outcome;
+}
+
+/// Checks the levels side by side, as many at once as there are threads, all playing on one
+/// pool; prints each level's line in build-list order as soon as it and those before it are done.
 int Check(const CheckOptions& check) {
     const BuildList list = ReadBuildList();
     const auto levels = Chosen(list, check.level);
     if (!levels) return 1;
+    const int jobs = check.jobs > 0 ? check.jobs : PlanPool::CoreCount();
+    auto pool = std::make_shared<PlanPool>(jobs);
+    std::vector<std::optional<LevelOutcome>> outcomes(levels->size());
+    std::mutex mutex;  // guards outcomes and stderr
+    std::condition_variable finished;
+    std::atomic<std::size_t> next{0};
+    auto checkLevels = [&] {
+        for (std::size_t i = next++; i < levels->size(); i = next++) {
+            LevelOutcome outcome = CheckLevel(list, (*levels)[i], check, pool, mutex);
+            std::lock_guard lock(mutex);
+            outcomes[i] = std::move(outcome);
+            finished.notify_all();
+        }
+    };
+    std::vector<std::thread> checkers;
+    const std::size_t parallel = std::min<std::size_t>(levels->size(), static_cast<std::size_t>(jobs));
+    for (std::size_t i = 0; i < parallel; ++i) checkers.emplace_back(checkLevels);
     bool all = !levels->empty();
-    for (const BuildEntry& level : *levels) {
-        LevelRunOptions runOptions;
-        runOptions.projectRoot = list.projectRoot;
-        LevelRunEvaluator evaluator(level.name, runOptions);
-        if (evaluator.error()) {
-            PrintLine(level.name, false, "-", 0.0f, *evaluator.error());
-            all = false;
-            continue;
-        }
-        // A committed script that still wins is the time to beat, and the search starts from it.
-        const std::string path = ScriptPathOf(level);
-        std::optional<float> committed;
-        std::optional<DragPlan> seed;
-        if (!check.fresh) {
-            if (const auto script = LoadScript(InRoot(list, path))) {
-                const RunReport report = PlayScript(level.name, *script, runOptions);
-                if (report.won) {
-                    committed = report.playingTime;
-                    seed = DragPlanFromScript(*script);
-                }
-            }
-        }
-        SolverOptions options;
-        options.budgetSeconds = check.budget;
-        if (check.verbose) {
-            options.progress = [&](const std::string& line) {
-                std::fprintf(stderr, "  %s: %s\n", level.name.c_str(), line.c_str());
-            };
-        }
-        const SolveResult result = SolveLevel(evaluator, options, seed ? &*seed : nullptr);
-        const std::string effort = fmt::format("[{:.1f} s, {} plays]", result.seconds, result.evaluations);
-        if (!result.won && !committed) {
-            PrintLine(level.name, false, "-", static_cast<float>(evaluator.exclusiveLimit()), effort);
-            all = false;
-            continue;
-        }
-        const bool better = result.won && (!committed || result.evaluation.playingTime < *committed);
-        if (!better) {
-            PrintLine(level.name, true, Seconds(*committed), static_cast<float>(evaluator.exclusiveLimit()),
-                      effort + " kept " + path);
-            continue;
-        }
-        // The file, read back, must win exactly as the search saw it.
-        const std::string text = ScriptOf(result).ToText();
-        luvora::InputScript written;
-        if (auto error = luvora::InputScript::Parse(text, path, written)) {
-            PrintLine(level.name, false, "-", 0.0f, *error);
-            all = false;
-            continue;
-        }
-        const RunReport replay = PlayScript(level.name, written, runOptions);
-        if (!replay.won || replay.playingTime != result.evaluation.playingTime) {
-            PrintLine(level.name, false, "-", static_cast<float>(evaluator.exclusiveLimit()),
-                      fmt::format("the found plan ({:.2f} s) does not replay the same",
-                                  result.evaluation.playingTime));
-            all = false;
-            continue;
-        }
-        if (auto error = luvora::WriteFileDurably(InRoot(list, path), text)) {
-            std::fprintf(stderr, "luvora-levels: %s\n", error->c_str());
-            all = false;
-        }
-        PrintLine(level.name, true, Seconds(result.evaluation.playingTime),
-                  static_cast<float>(evaluator.exclusiveLimit()), effort + " wrote " + path);
+    for (std::size_t i = 0; i < levels->size(); ++i) {
+        std::unique_lock lock(mutex);
+        finished.wait(lock, [&] { return outcomes[i].has_value(); });
+        std::fputs(outcomes[i]->line.c_str(), stdout);
+        std::fflush(stdout);
+        all = all && outcomes[i]->ok;
     }
+    for (std::thread& checker : checkers) checker.join();
     return all ? 0 : 1;
 }
 
@@ -186,6 +231,14 @@ int main(int argc, char** argv) {
     checkCommand->add_option("--level", check.level, "only this scene (a name or build index)");
     checkCommand->add_option("--budget", check.budget, "seconds of search per level")
         ->check(CLI::PositiveNumber);
+    checkCommand
+        ->add_option("--plays", check.plays,
+                     "plays of search per level instead of seconds: the same scripts on any machine and "
+                     "thread count")
+        ->check(CLI::Range(1, 1000000000));
+    checkCommand
+        ->add_option("--jobs", check.jobs, "threads that play levels and plans (default: one per core)")
+        ->check(CLI::Range(1, 1024));
     checkCommand->add_flag("--fresh", check.fresh, "ignore the committed scripts and search from nothing");
     checkCommand->add_flag("--verbose", check.verbose, "report the search's progress");
 

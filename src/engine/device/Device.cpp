@@ -4,26 +4,27 @@
 namespace luvora {
 
 namespace {
-DeviceBackend* g_backend = nullptr;
-int g_pulses = 0;
+// Per thread: the device of the engine running on it.
+thread_local DeviceBackend* t_backend = nullptr;
+thread_local int t_pulses = 0;
 }  // namespace
 
-std::string Device::uniqueIdentifier() { return g_backend ? g_backend->UniqueIdentifier() : "headless-device"; }
+std::string Device::uniqueIdentifier() { return t_backend ? t_backend->UniqueIdentifier() : "headless-device"; }
 
 NetworkReachability Device::internetReachability() {
-    return g_backend ? g_backend->Reachability() : NetworkReachability::NotReachable;
+    return t_backend ? t_backend->Reachability() : NetworkReachability::NotReachable;
 }
 
 void Device::HapticPulse(HapticKind kind) {
-    ++g_pulses;
-    if (g_backend) g_backend->HapticPulse(kind);
+    ++t_pulses;
+    if (t_backend) t_backend->HapticPulse(kind);
 }
 
-int Device::hapticPulseCount() { return g_pulses; }
+int Device::hapticPulseCount() { return t_pulses; }
 
 DeviceBackend* Device::SetBackend(DeviceBackend* backend) {
-    DeviceBackend* previous = g_backend;
-    g_backend = backend;
+    DeviceBackend* previous = t_backend;
+    t_backend = backend;
     return previous;
 }
 

@@ -6,18 +6,19 @@
 namespace luvora {
 
 namespace {
-InputState* g_installed = nullptr;
+// Per thread: the input of the engine running on it.
+thread_local InputState* t_installed = nullptr;
 InputState& Fallback() {
-    static InputState state;
+    thread_local InputState state;
     return state;
 }
 }  // namespace
 
-InputState& Input::State() { return g_installed ? *g_installed : Fallback(); }
+InputState& Input::State() { return t_installed ? *t_installed : Fallback(); }
 
 InputState* Input::SetState(InputState* state) {
-    InputState* previous = g_installed;
-    g_installed = state;
+    InputState* previous = t_installed;
+    t_installed = state;
     return previous;
 }
 

@@ -6,7 +6,8 @@
 namespace luvora {
 
 /// Game code reads input here. The platform installs its InputState; without one (a bare
-/// engine in a test) a default state with no touches and a flat device is used.
+/// engine in a test) a default state with no touches and a flat device is used. Both are the
+/// calling thread's, so an engine on another thread reads input of its own.
 class Input {
 public:
     static int touchCount() { return static_cast<int>(State().touches().size()); }

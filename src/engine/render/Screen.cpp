@@ -1,10 +1,10 @@
-// The process-wide screen state.
+// The screen state of the calling thread's engine.
 #include "engine/render/Screen.h"
 
 namespace luvora {
 
 ScreenState& Screen::State() {
-    static ScreenState state;
+    thread_local ScreenState state;
     return state;
 }
 

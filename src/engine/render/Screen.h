@@ -11,7 +11,7 @@ struct ScreenState {
     bool fullScreen = false;
 };
 
-/// Static access for game code.
+/// Static access for game code; the state is the calling thread's, like its engine.
 class Screen {
 public:
     static int width() { return State().width; }

@@ -77,10 +77,10 @@ std::vector<BuildEntry> BuildList::levels() const {
 BuildList ReadBuildList(const std::string& projectRoot) {
     BuildList list;
     if (Engine::TryCurrent()) {
-        list.error = "another engine is running";
+        list.error = "another engine is running on this thread";
         return list;
     }
-    ScopedLogCapture quiet;
+    ScopedLogCapture quiet(true, LogCaptureScope::Thread);
     const std::string dataPath = MakeTempFolder();
     {
         Engine engine(RunEngineOptions(projectRoot, dataPath));
@@ -119,10 +119,10 @@ private:
 
 LevelRun::LevelRun(const std::string& scene, InputScript script, LevelRunOptions options) {
     if (Engine::TryCurrent()) {
-        error_ = "another engine is running";
+        error_ = "another engine is running on this thread";
         return;
     }
-    if (options.quiet) capture_ = std::make_unique<ScopedLogCapture>(true);
+    if (options.quiet) capture_ = std::make_unique<ScopedLogCapture>(true, LogCaptureScope::Thread);
     dataPath_ = MakeTempFolder(options.dataParent);
     if (dataPath_.empty()) {
         error_ = "cannot make a temporary data folder";

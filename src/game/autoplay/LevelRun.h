@@ -40,7 +40,7 @@ struct BuildList {
 };
 
 /// Reads the build list of the project at `projectRoot` ("" = the folder the engine finds).
-/// Starts and ends an engine of its own, so no other may be running.
+/// Starts and ends an engine of its own, so no other may be running on the calling thread.
 BuildList ReadBuildList(const std::string& projectRoot = "");
 
 struct LevelRunOptions {
@@ -65,8 +65,9 @@ struct LevelSnapshot {
 
 /// Loads a scene into a fresh engine with an empty temporary data folder and plays an input
 /// script into it through the input state the game reads, frame by frame on the script's clock
-/// (1/60 s when it names none), as `luvora --headless --input` does. Only one engine may run
-/// at a time: a run refuses to start while another engine exists.
+/// (1/60 s when it names none), as `luvora --headless --input` does. A run refuses to start while
+/// another engine exists on its thread; runs on different threads play side by side, each in
+/// its own engine with its own input, physics and log.
 class LevelRun {
 public:
     /// `scene`: a build-list scene (name or index) or a scene document path (from the project

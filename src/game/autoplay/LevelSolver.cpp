@@ -1,6 +1,7 @@
 // Beam search over drags, replaying every plan from the start, then a local search for speed.
 #include "game/autoplay/LevelSolver.h"
 
+#include "engine/DecodedFileCache.h"
 #include "game/autoplay/MazeProgress.h"
 
 #include <fmt/format.h>
@@ -56,7 +57,14 @@ bool Spaced(const DragPlan& plan, int firstMs) {
 class Solver {
 public:
     Solver(PlanEvaluator& evaluator, const SolverOptions& options)
-        : evaluator_(evaluator), options_(options), start_(std::chrono::steady_clock::now()) {}
+        : evaluator_(evaluator), options_(options), start_(std::chrono::steady_clock::now()) {
+        if (!evaluator_.concurrent()) return;
+        if (options_.pool) {
+            pool_ = options_.pool;
+        } else if (options_.threads != 1) {
+            pool_ = std::make_shared<PlanPool>(options_.threads);
+        }
+    }
 
     SolveResult Run(const DragPlan* seed) {
         if (seed) {
@@ -84,6 +92,12 @@ private:
         Evaluation evaluation;
         double score = 0.0;
     };
+    /// A plan to play and how far.
+    struct Request {
+        const DragPlan* plan;
+        double seconds;
+        bool awaitCheck;
+    };
 
     SolveResult Finish() {
         result_.seconds = Elapsed();
@@ -100,18 +114,64 @@ private:
         if (options_.progress) options_.progress(line);
     }
 
-    /// Plays a plan unless the budget is spent; keeps the fastest win.
-    std::optional<Evaluation> Play(const DragPlan& plan, double seconds, bool awaitCheck) {
-        if (Exhausted()) return std::nullopt;
+    /// Candidates played at once: one per pool thread, so that few plays run past the one a
+    /// local search stops at.
+    std::size_t BatchSize() const { return pool_ ? static_cast<std::size_t>(pool_->size()) : 1; }
+
+    /// Plays the requests, in order, as far as the budget allows, on the pool when there is
+    /// one. Returns the evaluations of the first plays (all of them unless the budget ran
+    /// out); none is counted yet: Count them in order, up to the last one the search looks at.
+    std::vector<Evaluation> PlayBatch(const std::vector<Request>& requests) {
+        if (Exhausted()) return {};
+        std::size_t allowed = requests.size();
+        if (options_.maxEvaluations > 0) {
+            allowed =
+                std::min(allowed, static_cast<std::size_t>(options_.maxEvaluations - result_.evaluations));
+        }
+        std::vector<Evaluation> out(allowed);
+        auto play = [&](std::size_t i) {
+            out[i] = evaluator_.Evaluate(*requests[i].plan, requests[i].seconds, requests[i].awaitCheck);
+        };
+        if (pool_ && allowed > 1) {
+            // Against the clock, the clock is read between rounds of one play per thread.
+            const std::size_t step = options_.budgetSeconds > 0.0 ? BatchSize() : allowed;
+            for (std::size_t first = 0; first < allowed; first += step) {
+                if (first > 0 && Elapsed() >= options_.budgetSeconds) {
+                    out.resize(first);
+                    break;
+                }
+                pool_->Run(std::min(step, allowed - first), [&](std::size_t i) { play(first + i); });
+            }
+            return out;
+        }
+        for (std::size_t i = 0; i < allowed; ++i) {
+            // One thread looks at the clock before every play.
+            if (i > 0 && options_.budgetSeconds > 0.0 && Elapsed() >= options_.budgetSeconds) {
+                out.resize(i);
+                break;
+            }
+            play(i);
+        }
+        return out;
+    }
+
+    /// Counts a play of `plan` that came out as `e`; keeps the fastest win.
+    void Count(const DragPlan& plan, const Evaluation& e) {
         ++result_.evaluations;
-        Evaluation e = evaluator_.Evaluate(plan, seconds, awaitCheck);
         if (e.won && (!result_.won || e.playingTime < result_.evaluation.playingTime)) {
             if (!result_.won) result_.firstWinSeconds = Elapsed();
             result_.won = true;
             result_.plan = Normalised(plan, WinEndMs(e));
             result_.evaluation = e;
         }
-        return e;
+    }
+
+    /// Plays one plan unless the budget is spent; keeps the fastest win.
+    std::optional<Evaluation> Play(const DragPlan& plan, double seconds, bool awaitCheck) {
+        std::vector<Evaluation> played = PlayBatch({Request{&plan, seconds, awaitCheck}});
+        if (played.empty()) return std::nullopt;
+        Count(plan, played.front());
+        return std::move(played.front());
     }
 
     /// The fastest win at the first depth where any plan wins, if the round gets that far.
@@ -134,12 +194,20 @@ private:
                     if (side == node.plan.finalSide()) continue;  // the same as keeping it
                     Node child{node.plan, {}, 0.0};
                     if (side >= 0) child.plan.drags.push_back({choiceMs, side});
-                    auto e = Play(child.plan, horizon, true);
-                    if (!e) return std::nullopt;
-                    child.evaluation = std::move(*e);
-                    child.score = Score(child.evaluation, options_.ballInGoalMetres);
                     children.push_back(std::move(child));
                 }
+            }
+            // Every child of this depth is independent of the others: all are played at once.
+            std::vector<Request> requests;
+            requests.reserve(children.size());
+            for (const Node& child : children) requests.push_back({&child.plan, horizon, true});
+            std::vector<Evaluation> played = PlayBatch(requests);
+            for (std::size_t i = 0; i < children.size(); ++i) {
+                if (i >= played.size()) return std::nullopt;
+                Node& child = children[i];
+                Count(child.plan, played[i]);
+                child.evaluation = std::move(played[i]);
+                child.score = Score(child.evaluation, options_.ballInGoalMetres);
             }
             const Node* fastest = nullptr;
             for (const Node& child : children) {
@@ -212,22 +280,34 @@ private:
     }
 
     /// First-improvement local search from a winning plan until no neighbour wins sooner.
+    /// Neighbours are played a batch at a time; those after the first that wins sooner are
+    /// thrown away uncounted, as a one-thread search would never have played them.
     void Refine(DragPlan plan, Evaluation evaluation) {
         bool improved = true;
         while (improved && !Exhausted()) {
             improved = false;
-            for (const DragPlan& candidate : Neighbours(plan)) {
-                // Only a win before the current one counts, so the play can stop there.
-                auto e = Play(candidate, evaluation.winSeconds, false);
-                if (!e) return;
-                if (e->won && e->playingTime < evaluation.playingTime) {
-                    plan = Normalised(candidate, WinEndMs(*e));
-                    evaluation = std::move(*e);
-                    Say(fmt::format("faster: {:.2f} s with {} drags after {} plays", evaluation.playingTime,
-                                    plan.drags.size(), result_.evaluations));
-                    improved = true;
-                    break;
+            const std::vector<DragPlan> candidates = Neighbours(plan);
+            for (std::size_t first = 0; first < candidates.size() && !improved; first += BatchSize()) {
+                const std::size_t end = std::min(candidates.size(), first + BatchSize());
+                // Only a win before the current one counts, so the plays can stop there.
+                std::vector<Request> requests;
+                for (std::size_t i = first; i < end; ++i) {
+                    requests.push_back({&candidates[i], evaluation.winSeconds, false});
                 }
+                std::vector<Evaluation> played = PlayBatch(requests);
+                for (std::size_t i = 0; i < played.size(); ++i) {
+                    const DragPlan& candidate = candidates[first + i];
+                    Count(candidate, played[i]);
+                    if (played[i].won && played[i].playingTime < evaluation.playingTime) {
+                        plan = Normalised(candidate, WinEndMs(played[i]));
+                        evaluation = std::move(played[i]);
+                        Say(fmt::format("faster: {:.2f} s with {} drags after {} plays",
+                                        evaluation.playingTime, plan.drags.size(), result_.evaluations));
+                        improved = true;
+                        break;
+                    }
+                }
+                if (!improved && played.size() < requests.size()) return;  // the budget is spent
             }
         }
     }
@@ -235,6 +315,7 @@ private:
     PlanEvaluator& evaluator_;
     const SolverOptions& options_;
     std::chrono::steady_clock::time_point start_;
+    std::shared_ptr<PlanPool> pool_;  // none: plans are played on the calling thread
     SolveResult result_;
 };
 
@@ -242,6 +323,8 @@ private:
 
 LevelRunEvaluator::LevelRunEvaluator(std::string scene, LevelRunOptions options)
     : scene_(std::move(scene)), options_(std::move(options)) {
+    // Every play starts an engine that loads the level's textures and sounds: decode them once.
+    DecodedFiles::SetKept(true);
     LevelRun probe(scene_, InputScript{}, options_);
     error_ = probe.error();
     timeLimit_ = probe.timeLimit();
@@ -286,6 +369,14 @@ Evaluation LevelRunEvaluator::Evaluate(const DragPlan& plan, double seconds, boo
 
 SolveResult SolveLevel(PlanEvaluator& evaluator, const SolverOptions& options, const DragPlan* seed) {
     return Solver(evaluator, options).Run(seed);
+}
+
+LevelSolver::LevelSolver(SolverOptions options) : options_(std::move(options)) {
+    if (!options_.pool && options_.threads != 1) options_.pool = std::make_shared<PlanPool>(options_.threads);
+}
+
+SolveResult LevelSolver::Solve(PlanEvaluator& evaluator, const DragPlan* seed) const {
+    return SolveLevel(evaluator, options_, seed);
 }
 
 }  // namespace luvora::autoplay

@@ -3,6 +3,7 @@
 
 #include "game/autoplay/DragPlan.h"
 #include "game/autoplay/LevelRun.h"
+#include "game/autoplay/PlanPool.h"
 
 #include <functional>
 #include <memory>
@@ -37,6 +38,9 @@ public:
     virtual Evaluation Evaluate(const DragPlan& plan, double seconds, bool awaitCheck) = 0;
     virtual double timeLimit() const = 0;     ///< seconds on the countdown
     virtual double checkSeconds() const = 0;  ///< the wait between the last ball in and the win
+    /// True when Evaluate may run on several threads at once; then the solver plays its
+    /// candidates on a pool.
+    virtual bool concurrent() const { return false; }
 };
 
 /// Plays plans on a real level through LevelRun.
@@ -46,9 +50,11 @@ public:
     /// Why the level cannot be played, if it cannot.
     const std::optional<std::string>& error() const { return error_; }
 
+    /// Each play runs in an engine of its own, so plays on different threads run side by side.
     Evaluation Evaluate(const DragPlan& plan, double seconds, bool awaitCheck) override;
     double timeLimit() const override { return timeLimit_; }
     double checkSeconds() const override { return checkSeconds_; }
+    bool concurrent() const override { return true; }
     double exclusiveLimit() const { return exclusiveLimit_; }
 
 private:
@@ -69,7 +75,14 @@ struct SearchRound {
 
 struct SolverOptions {
     double budgetSeconds = 60.0;  ///< wall-clock time for the whole solve; 0 = no limit
-    int maxEvaluations = 0;       ///< plans played at most; 0 = no limit
+    /// Plans played at most; 0 = no limit. Counted as a search playing one plan after another
+    /// would count them, so the same budget finds the same plan on any number of threads.
+    int maxEvaluations = 0;
+    /// Threads that play candidates when the evaluator allows it: 0 = one per core, 1 = the
+    /// calling thread alone. Ignored when `pool` is given.
+    int threads = 0;
+    /// A pool shared with other solves (levels checked side by side); none = one of its own.
+    std::shared_ptr<PlanPool> pool;
     /// Tried in order until one wins.
     std::vector<SearchRound> rounds = {{1.25, 8}, {0.75, 10}, {2.0, 12}};
     int firstDragMs = 100;  ///< the earliest touch-down
@@ -93,8 +106,22 @@ struct SolveResult {
 /// moves and turns single drags while that wins sooner, and goes on with the other rounds while
 /// the budget lasts, keeping the fastest win. `seed`, a plan that may win, is played first: a
 /// win is the time to beat, refined first (without `refine` it is simply the result).
+/// Candidates are played in batches on the pool and judged in the order a one-thread search
+/// plays them, so the result depends on the plays budget, never on the thread count.
 SolveResult SolveLevel(PlanEvaluator& evaluator, const SolverOptions& options,
                        const DragPlan* seed = nullptr);
+
+/// The solver with its options and one pool of threads, kept for any number of solves (the
+/// levels of a check): what SolveLevel does, without making a pool for every level.
+class LevelSolver {
+public:
+    explicit LevelSolver(SolverOptions options = {});
+    SolveResult Solve(PlanEvaluator& evaluator, const DragPlan* seed = nullptr) const;
+    const SolverOptions& options() const { return options_; }
+
+private:
+    SolverOptions options_;
+};
 
 /// The plan as a script on the plan clock.
 inline InputScript ScriptOf(const SolveResult& result) {

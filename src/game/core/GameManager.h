@@ -11,7 +11,7 @@ namespace luvora {
 class GameManager : public Component {
 public:
     /// The newest GameManager; the previous scene's one is gone with its scene.
-    static inline Ref<GameManager> instance;
+    static inline thread_local Ref<GameManager> instance;
 
     bool LevelCompleted = false;         ///< set by the level outcome on a win; stops the countdown
     Ref<GameObject> LoadingAdsPanel;     ///< shown while a rewarded ad is being fetched

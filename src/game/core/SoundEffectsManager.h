@@ -24,7 +24,7 @@ class Transform;
 class SoundEffectsManager : public Component {
 public:
     /// The live manager of the current scene, or none.
-    static inline Ref<SoundEffectsManager> instance;
+    static inline thread_local Ref<SoundEffectsManager> instance;
 
     /// Copied for every pooled source; its root's AudioSource is used (one is added if it has
     /// none). None: plain sources sending to the "SoundEffects" group.

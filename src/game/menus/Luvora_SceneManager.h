@@ -25,7 +25,7 @@ public:
     /// engine refuses the target).
     using AsyncOpFactory = std::function<std::shared_ptr<AsyncOperation>()>;
 
-    static inline Ref<Luvora_SceneManager> instance;
+    static inline thread_local Ref<Luvora_SceneManager> instance;
 
     Ref<GameObject> loadingPanel;                   ///< the loading screen, shown for the whole load
     Ref<Slider> progressBar;                        ///< load progress, 0..1

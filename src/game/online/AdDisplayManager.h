@@ -10,7 +10,7 @@ namespace luvora {
 /// themselves). The counter is not saved: every run starts at 0.
 class AdDisplayManager : public Component {
 public:
-    static inline Ref<AdDisplayManager> Instance;
+    static inline thread_local Ref<AdDisplayManager> Instance;
 
     int ShowAdsAfterLevel = 1;  ///< won levels between two interstitials
     int levelCounter = 0;       ///< won levels since the last interstitial came due

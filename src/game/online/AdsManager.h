@@ -11,7 +11,7 @@ namespace luvora {
 /// scene changes.
 class AdsManager : public Component {
 public:
-    static inline Ref<AdsManager> instance;
+    static inline thread_local Ref<AdsManager> instance;
 
     /// Shows an interstitial when one is ready. For now: logs the request.
     void ShowInterstitialAds();

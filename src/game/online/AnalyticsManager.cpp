@@ -22,12 +22,18 @@ void AnalyticsManager::Awake() {
     InitializeAnalytics();
 }
 
+const std::shared_ptr<std::atomic<bool>>& AnalyticsManager::Readiness() {
+    thread_local const auto ready = std::make_shared<std::atomic<bool>>(false);
+    return ready;
+}
+
 void AnalyticsManager::InitializeAnalytics() {
     AnalyticsService* service = AnalyticsService::Current();
-    auto done = [](AnalyticsStatus status) {
+    auto done = [ready = Readiness(), log = Log::CurrentContext()](AnalyticsStatus status) {
         // Worker thread: only the flag and the (thread-safe) log are touched here.
+        Log::ContextScope logScope(log);
         if (status == AnalyticsStatus::Available) {
-            ready_.store(true, std::memory_order_release);
+            ready->store(true, std::memory_order_release);
             Log::Info("AnalyticsManager: analytics initialised");
         } else {
             Log::Error("AnalyticsManager: analytics dependencies unresolved: {}",

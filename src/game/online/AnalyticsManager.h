@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace luvora {
@@ -13,8 +14,9 @@ namespace luvora {
 /// reporting operations need no instance; until a check has succeeded they drop their event.
 class AnalyticsManager : public Component {
 public:
-    /// True once a readiness check reported the service available; never false again.
-    static bool IsReady() { return ready_.load(std::memory_order_acquire); }
+    /// True once a readiness check started on this thread's engine reported the service
+    /// available; never false again.
+    static bool IsReady() { return Readiness()->load(std::memory_order_acquire); }
 
     /// Starts the current service's readiness check; its reply arrives on a worker thread.
     void InitializeAnalytics();
@@ -31,13 +33,14 @@ public:
     static void LogAppActivation();
 
     /// Tests only: back to the state of a fresh run.
-    static void ResetReadinessForTests() { ready_.store(false, std::memory_order_release); }
+    static void ResetReadinessForTests() { Readiness()->store(false, std::memory_order_release); }
 
     void Awake() override;
 
 private:
-    // Written once, from the readiness check's worker thread; read before every event.
-    static inline std::atomic<bool> ready_{false};
+    // The flag of the engine on the calling thread. Written once, from the readiness check's
+    // worker thread (which holds on to it); read before every event.
+    static const std::shared_ptr<std::atomic<bool>>& Readiness();
 };
 
 }  // namespace luvora

@@ -42,13 +42,14 @@ public:
     /// Logs one event with its parameters in order. Main thread.
     virtual void LogEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) = 0;
 
-    /// The service the game reports to, or nullptr. Not owned.
+    /// The service the game reports to, or nullptr. Not owned. Installed per thread: the
+    /// service of the engine running on it.
     static AnalyticsService* Current() { return current_; }
     /// Installs the service (the app at start, tests around a case); nullptr removes it.
     static void SetCurrent(AnalyticsService* service) { current_ = service; }
 
 private:
-    static inline AnalyticsService* current_ = nullptr;
+    static inline thread_local AnalyticsService* current_ = nullptr;
 };
 
 /// Keeps events on the device: each is appended as one JSON line to analytics.jsonl in a

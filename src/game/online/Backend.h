@@ -89,6 +89,7 @@ public:
     virtual void GetUserData(UserDataHandler onSuccess, FailureHandler onFailure) = 0;
 
     /// The client the game talks to, or nullptr (then every player is logged out). Not owned.
+    /// Installed per thread: the client of the engine running on it.
     static Backend* Current() { return current_; }
     /// Installs the client (the app at start, tests around a case); nullptr removes it.
     static void SetCurrent(Backend* backend) { current_ = backend; }
@@ -97,8 +98,9 @@ public:
     static void SetDescription(std::string description) { description_ = std::move(description); }
 
 private:
-    static inline Backend* current_ = nullptr;
-    static inline std::string description_ = "off";
+    // Per thread, like the engine that uses it: side-by-side engines each have their own.
+    static inline thread_local Backend* current_ = nullptr;
+    static inline thread_local std::string description_ = "off";
 };
 
 }  // namespace luvora

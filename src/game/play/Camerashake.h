@@ -15,7 +15,7 @@ namespace luvora {
 class Camerashake : public Component {
 public:
     /// The live camera shake, or none.
-    static inline Ref<Camerashake> Instance;
+    static inline thread_local Ref<Camerashake> Instance;
 
     glm::vec3 _originalLocalPos{0.0f};  ///< rest position in the parent's space
     RoutineHandle _shakeRoutine;        ///< the running shake, or none

@@ -29,7 +29,7 @@ std::string FormatPlayingTime(float seconds);
 class LevelCompleteManager : public Component {
 public:
     /// The live outcome of the current level; a second one removes its object.
-    static inline Ref<LevelCompleteManager> Instance;
+    static inline thread_local Ref<LevelCompleteManager> Instance;
 
     float ExclusiveWinTImeInSec = 120.0f;  ///< most playing time (s) of an exclusive win
     Ref<GameObject> GameCompleteObjectUI_Normal;

@@ -18,7 +18,7 @@ struct TimeEventArgs {};
 class TImeManager : public Component {
 public:
     /// The live timer of the current scene; a second one removes its object.
-    static inline Ref<TImeManager> instance;
+    static inline thread_local Ref<TImeManager> instance;
 
     bool IsEndlessLevel = false;  ///< time limit from the profile's endless-mode choice
     bool IsMainMenu = false;      ///< in a menu: never counts, AddTime does nothing

@@ -15,7 +15,7 @@ namespace luvora {
 class CoinManager : public RollingCounter {
 public:
     /// The live wallet of the current scene, or none.
-    static inline Ref<CoinManager> instance;
+    static inline thread_local Ref<CoinManager> instance;
 
     std::vector<Ref<Text>> CoinText;  ///< every label showing the balance; entries may be none
     std::int32_t displayedCoin = 0;   ///< the value the labels show now

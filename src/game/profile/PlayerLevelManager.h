@@ -15,7 +15,7 @@ namespace luvora {
 class PlayerLevelManager : public Component {
 public:
     /// The live manager, or none.
-    static inline Ref<PlayerLevelManager> Instance;
+    static inline thread_local Ref<PlayerLevelManager> Instance;
 
     /// Points for level L are expMultiplier x L^2; default 100. Must be positive: another value
     /// is logged and replaced by 100 when the manager is created.

@@ -15,7 +15,7 @@ class Text;
 class ProfileNotice : public Component {
 public:
     /// The notice on screen, or none.
-    static inline Ref<ProfileNotice> instance;
+    static inline thread_local Ref<ProfileNotice> instance;
 
     float ShowSeconds = 12.0f;  ///< s of real time before it hides itself; default 12
 

@@ -25,7 +25,7 @@ class CoalescingFileWriter;
 class SaveManager : public Component {
 public:
     /// The live profile store, or none before the first one is created.
-    static inline Ref<SaveManager> instance;
+    static inline thread_local Ref<SaveManager> instance;
 
     std::int32_t CurrentCoin = 1000;                    ///< coin balance
     std::int32_t EndlessLevel_ShapeSelectedIndex = 0;   ///< endless mode: chosen maze shape

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
 namespace luvora::autoplay {
 namespace {
@@ -33,13 +34,19 @@ struct Played {
     bool won = false;
     float playingTime = 0.0f;
     std::vector<glm::vec3> balls;
+    std::vector<std::string> log;
 };
 
 Played PlayLevelTest() {
     LevelRun run("Level_Test", LevelTestWin(), Options());
     EXPECT_TRUE(run.ok()) << run.error().value_or("");
     run.RunToOutcome(15.0);
-    return {run.won(), run.winPlayingTime(), run.Snapshot().balls};
+    return {run.won(), run.winPlayingTime(), run.Snapshot().balls, run.LogLines()};
+}
+
+bool SameBalls(const Played& a, const Played& b) {
+    return a.balls.size() == b.balls.size() &&
+           std::memcmp(a.balls.data(), b.balls.data(), a.balls.size() * sizeof(glm::vec3)) == 0;
 }
 
 TEST(LevelRun, TheSameScriptWinsTheSameWayEveryTime) {
@@ -53,6 +60,23 @@ TEST(LevelRun, TheSameScriptWinsTheSameWayEveryTime) {
     // Bit for bit, not merely close: a search replays plans and trusts what it saw.
     EXPECT_EQ(std::memcmp(first.balls.data(), second.balls.data(), first.balls.size() * sizeof(glm::vec3)),
               0);
+}
+
+// Two engines at once, each with its own scene, input, physics and log, play as each does alone.
+TEST(LevelRun, TwoRunsOnTwoThreadsPlayAsOneAfterTheOther) {
+    PlayLevelTest();  // the process's first run also logs the opening of the sound device
+    const Played alone = PlayLevelTest();
+    ASSERT_TRUE(alone.won);
+    Played played[2];
+    std::thread other([&] { played[1] = PlayLevelTest(); });
+    played[0] = PlayLevelTest();
+    other.join();
+    for (const Played& run : played) {
+        EXPECT_TRUE(run.won);
+        EXPECT_EQ(run.playingTime, alone.playingTime);
+        EXPECT_TRUE(SameBalls(run, alone));
+        EXPECT_EQ(run.log, alone.log) << "each run hears its own engine's lines only";
+    }
 }
 
 TEST(LevelRun, AScriptThatDoesNotWinIsReportedAsNotWon) {
@@ -93,7 +117,7 @@ TEST(LevelRun, RefusesWhatItCannotPlay) {
     LevelRun first(kTinyLevel, InputScript{}, Options());
     ASSERT_TRUE(first.ok());
     LevelRun second(kTinyLevel, InputScript{}, Options());  // one engine at a time
-    EXPECT_EQ(second.error(), std::string("another engine is running"));
+    EXPECT_EQ(second.error(), std::string("another engine is running on this thread"));
 }
 
 TEST(LevelRun, AMazeLayoutFollowsItsTurningRing) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 
 namespace luvora::autoplay {
@@ -55,9 +56,11 @@ public:
     }
     double timeLimit() const override { return limit_; }
     double checkSeconds() const override { return 2.0; }
+    bool concurrent() const override { return parallel; }
 
     static constexpr int kHoldMs = 800;
-    int plays = 0;
+    std::atomic<int> plays = 0;
+    bool parallel = false;  ///< let the solver play it on a pool
 
 private:
     std::vector<int> route_;
@@ -104,9 +107,13 @@ TEST(LevelSolver, StopsWhenItsBudgetIsSpent) {
 
     options = SolverOptions{};
     options.budgetSeconds = 0.05;
-    const auto start = std::chrono::steady_clock::now();
-    SolveLevel(level, options);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+    for (const bool parallel : {false, true}) {
+        level.parallel = parallel;
+        options.threads = parallel ? 4 : 1;
+        const auto start = std::chrono::steady_clock::now();
+        SolveLevel(level, options);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 2.0);
+    }
 }
 
 TEST(LevelSolver, ALevelThatCannotBeWonInTimeIsNotWon) {
@@ -134,6 +141,37 @@ TEST(LevelSolver, AGivenWinningPlanIsTheTimeToBeat) {
 
     const DragPlan losing{{{1000, 6}}};  // wins nothing: the search starts from scratch
     EXPECT_TRUE(SolveLevel(level, Quick(), &losing).won);
+}
+
+// The pool plays candidates ahead of the search; what it finds must not depend on that, for
+// budgets that end inside a batch, between batches and inside the local search.
+TEST(LevelSolver, APoolOfThreadsFindsWhatOneThreadFinds) {
+    for (const int budget : {0, 9, 10, 37, 80, 151}) {
+        SCOPED_TRACE(budget);
+        RouteLevel alone({2, 0, 6}, 30.0);
+        RouteLevel shared({2, 0, 6}, 30.0);
+        shared.parallel = true;
+        SolverOptions options = Quick();
+        options.maxEvaluations = budget;
+        options.threads = 1;
+        const SolveResult one = SolveLevel(alone, options);
+        options.threads = 4;
+        const SolveResult four = SolveLevel(shared, options);
+        EXPECT_EQ(one.won, four.won);
+        EXPECT_EQ(one.plan, four.plan);
+        EXPECT_EQ(one.evaluation.playingTime, four.evaluation.playingTime);
+        EXPECT_EQ(one.evaluations, four.evaluations);
+        if (budget > 0) {
+            EXPECT_EQ(four.evaluations, budget);
+        }
+        EXPECT_GE(shared.plays, alone.plays);  // plays past a faster neighbour are not counted
+        // A solver kept for several levels plays them on its one pool, to the same plan.
+        const LevelSolver solver(options);
+        RouteLevel again({2, 0, 6}, 30.0);
+        again.parallel = true;
+        EXPECT_EQ(solver.Solve(again).plan, one.plan);
+        EXPECT_EQ(solver.Solve(again).plan, one.plan);
+    }
 }
 
 TEST(LevelSolver, WinsATinyRealLevelWithinItsBudget) {
