@@ -24,7 +24,7 @@ class Text;
 /// replaced its row touches nothing.
 class LeaderboardManager : public Component {
 public:
-    static inline Ref<LeaderboardManager> instance;
+    static inline thread_local Ref<LeaderboardManager> instance;
 
     Ref<GameObject> ContentTransform;
     std::shared_ptr<Prefab> PlayerLeaderboardRowTemplate;

@@ -10,7 +10,7 @@ namespace luvora {
 
 namespace {
 std::function<LocalTime()>& TestClock() {
-    static std::function<LocalTime()> clock;
+    static thread_local std::function<LocalTime()> clock;
     return clock;
 }
 }  // namespace

@@ -71,7 +71,7 @@ public:
     static void SetClock(std::function<LocalTime()> clock);
 
 private:
-    static inline LocalNotifications* current_ = nullptr;
+    static inline thread_local LocalNotifications* current_ = nullptr;
 };
 
 }  // namespace luvora

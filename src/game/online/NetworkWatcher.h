@@ -11,7 +11,7 @@ namespace luvora {
 /// reachable kind (carrier to local network included), never twice in a row for the same kind.
 class NetworkWatcher : public Component {
 public:
-    static inline Event<> OnNetworkConnected;
+    static inline thread_local Event<> OnNetworkConnected;
 
     NetworkReachability lastState = NetworkReachability::NotReachable;
 

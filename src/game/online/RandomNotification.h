@@ -19,7 +19,7 @@ public:
     static constexpr const char* kPermission = "android.permission.POST_NOTIFICATIONS";
 
     /// Set by the first instance; never cleared while the app runs.
-    static inline bool exists = false;
+    static inline thread_local bool exists = false;
 
     std::vector<std::string> titles{
         "\U0001F60A We miss you",

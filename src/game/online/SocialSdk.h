@@ -25,7 +25,7 @@ public:
     static void SetCurrent(SocialSdk* sdk) { current_ = sdk; }
 
 private:
-    static inline SocialSdk* current_ = nullptr;
+    static inline thread_local SocialSdk* current_ = nullptr;
 };
 
 }  // namespace luvora
