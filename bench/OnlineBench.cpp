@@ -125,24 +125,29 @@ void BM_LeaderboardSceneRowsArriving(benchmark::State& state) {
     Backend::SetCurrent(bench.client.get());
     double worstMs = 0.0;
     int frames = 0;
-    for (auto _ : state) {
+    /// One visit of the scene at 60 Hz until every row has its data (or 10 s pass); the frames it ran.
+    auto visit = [&](bool timed) {
         if (auto error = bench.engine.scenes().LoadDocumentNow("content/scenes/Leaderboard.json")) {
             state.SkipWithError(error->c_str());
-            break;
+            return 0;
         }
-        // Frames until the last row's data reply has been applied (no "..." cell left).
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        int ran = 0;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(timed ? 10 : 2);
         while (std::chrono::steady_clock::now() < giveUp) {
             const auto start = std::chrono::steady_clock::now();
             bench.engine.RunFrame(1.0 / 60.0);
-            worstMs = std::max(
-                worstMs,
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-            ++frames;
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            if (timed) worstMs = std::max(worstMs, ms);
+            ++ran;
             std::this_thread::sleep_until(start + std::chrono::microseconds(16667));  // 60 Hz
             if (RowsFilled(bench.engine, 100)) break;
         }
-    }
+        return ran;
+    };
+    // The first visit of a device may make its account, which lists nothing before a name is set.
+    visit(false);
+    for (auto _ : state) frames += visit(true);
     Backend::SetCurrent(nullptr);
     if (GameObject* content = bench.engine.scenes().GetActiveScene().Find("UI/List/Content"))
         state.counters["rows"] = content->transform().childCount();
