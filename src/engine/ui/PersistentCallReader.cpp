@@ -1,5 +1,6 @@
 // Reading a UI event's persistent calls from a scene document, with strict checking.
 #include "engine/ui/PersistentCallReader.h"
+#include "engine/CheckedJson.h"
 
 #include <limits>
 #include <memory>
@@ -43,8 +44,8 @@ std::optional<std::string> ReadArgument(const nlohmann::json& value, ArgumentKin
             pending.call.argument = value.get<int>();
             return std::nullopt;
         case ArgumentKind::Float:
-            if (!value.is_number()) return wanted;
-            pending.call.argument = value.get<float>();
+            if (!FiniteFloat(value)) return wanted;
+            pending.call.argument = *FiniteFloat(value);
             return std::nullopt;
         case ArgumentKind::String:
             if (!value.is_string()) return wanted;
@@ -80,10 +81,10 @@ std::optional<std::string> ReadCall(const nlohmann::json& json, ArgumentKind pas
     pending.targetPath = json["target"].get<std::string>();
     const std::string typeName = json["component"].get<std::string>();
     pending.type = ComponentRegistry::Get().FindByName(typeName);
-    if (!pending.type) return entry + ".component: unknown component type \"" + typeName + "\"";
+    if (!pending.type) return entry + ".component: unknown component type " + Quote(typeName);
     const std::string operationName = json["operation"].get<std::string>();
     const OperationInfo* operation = pending.type->FindOperation(operationName);
-    if (!operation) return entry + ".operation: " + typeName + " has no operation \"" + operationName + "\"";
+    if (!operation) return entry + ".operation: " + typeName + " has no operation " + Quote(operationName);
     pending.call.operation = operation;
     const std::string name = OperationName(*pending.type, *operation);
 
@@ -140,15 +141,15 @@ std::optional<std::string> ReadPersistentCalls(const nlohmann::json& value, Argu
         for (std::size_t i = 0; i < pending->size(); ++i) {
             PendingCall& entry = (*pending)[i];
             GameObject* object = c.FindObject(entry.targetPath);
-            if (!object) return Entry(i) + ".target: no object \"" + entry.targetPath + "\"";
+            if (!object) return Entry(i) + ".target: no object " + Quote(entry.targetPath);
             Component* target = FindComponentOfType(*object, *entry.type);
             if (!target)
-                return Entry(i) + ".component: object \"" + entry.targetPath + "\" has no " +
+                return Entry(i) + ".component: object " + Quote(entry.targetPath) + " has no " +
                        entry.type->name;
             entry.call.target = target;
             if (entry.objectArgumentPath) {
                 GameObject* argument = c.FindObject(*entry.objectArgumentPath);
-                if (!argument) return Entry(i) + ".value: no object \"" + *entry.objectArgumentPath + "\"";
+                if (!argument) return Entry(i) + ".value: no object " + Quote(*entry.objectArgumentPath);
                 entry.call.argument = argument;
             }
             calls.push_back(entry.call);

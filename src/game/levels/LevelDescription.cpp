@@ -2,6 +2,7 @@
 #include "game/levels/LevelDescription.h"
 
 #include "engine/Assets.h"
+#include "engine/CheckedJson.h"
 #include "engine/FileSystem.h"
 #include "engine/SceneDocument.h"
 #include "game/levels/Maze.h"
@@ -18,6 +19,10 @@ namespace {
 using json = nlohmann::json;
 using Problem = std::optional<std::string>;
 
+constexpr std::size_t kMaxBalls = 12;
+/// Each kind of mechanism; shipped levels place one or two.
+constexpr std::size_t kMaxMechanisms = 32;
+
 /// Walks one JSON object of a description, remembering where it is for messages and
 /// refusing keys it was not asked about (a typo must not silently drop a wall).
 class Entry {
@@ -28,7 +33,7 @@ public:
         if (!value_.is_object()) return At("expected an object");
         std::set<std::string> known(allowed.begin(), allowed.end());
         for (const auto& [key, unused] : value_.items()) {
-            if (!known.count(key)) return Path(key) + ": unknown key";
+            if (!known.count(key)) return Path(KeyForPath(key)) + ": unknown key";
         }
         return std::nullopt;
     }
@@ -43,8 +48,9 @@ public:
         if (!Has(key)) return required ? Problem(Path(key) + ": missing") : std::nullopt;
         const json& v = value_[key];
         if (!v.is_number()) return Path(key) + ": expected a number";
-        const float f = v.get<float>();
-        if (!std::isfinite(f) || f < min || f > max) {
+        const std::optional<float> number = FiniteFloat(v);
+        const float f = number.value_or(0.0f);
+        if (!number || f < min || f > max) {
             return Path(key) + ": must be between " + Format(min) + " and " + Format(max);
         }
         out = f;
@@ -66,12 +72,14 @@ public:
         out = value_[key].get<std::string>();
         return std::nullopt;
     }
-    /// Calls `each(item, where)` for every element of the array `key` (absent = none).
+    /// Calls `each(item, where)` for every element of the array `key` (absent = none), which
+    /// holds at most `maxCount` elements.
     template <typename F>
-    Problem Items(const char* key, F each) const {
+    Problem Items(const char* key, std::size_t maxCount, F each) const {
         if (!Has(key)) return std::nullopt;
         const json& array = value_[key];
         if (!array.is_array()) return Path(key) + ": expected an array";
+        if (array.size() > maxCount) return Path(key) + ": at most " + std::to_string(maxCount);
         for (std::size_t i = 0; i < array.size(); ++i) {
             if (Problem p = each(array[i], Path(key) + "[" + std::to_string(i) + "]")) return p;
         }
@@ -95,8 +103,8 @@ Problem ReadPair(const json& v, const std::string& where, glm::vec2& out) {
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
         return where + ": expected [number, number]";
     }
-    out = {v[0].get<float>(), v[1].get<float>()};
-    if (!std::isfinite(out.x) || !std::isfinite(out.y)) return where + ": numbers must be finite";
+    if (!FiniteFloat(v[0]) || !FiniteFloat(v[1])) return where + ": numbers must be finite";
+    out = {*FiniteFloat(v[0]), *FiniteFloat(v[1])};
     return std::nullopt;
 }
 
@@ -118,7 +126,7 @@ Problem ReadRing(const json& v, const std::string& where, RingLayout& ring) {
     if (Problem p = e.Begin({"radius", "gaps", "spin"})) return p;
     if (Problem p = e.Number("radius", ring.radius, true, 0.2f, 10.0f)) return p;
     if (Problem p = e.Number("spin", ring.spin, false, -360.0f, 360.0f)) return p;
-    return e.Items("gaps", [&](const json& gap, const std::string& at) -> Problem {
+    return e.Items("gaps", Maze::kMaxGapsPerRing, [&](const json& gap, const std::string& at) -> Problem {
         glm::vec2 pair;
         if (ReadPair(gap, at, pair)) return at + ": expected [centre angle, width]";
         if (pair.y <= 0.0f || pair.y >= 360.0f) return at + ": the width must be between 0 and 360 degrees";
@@ -144,47 +152,50 @@ Problem CheckOnBoard(const LevelDescription& level, float radius, const std::str
 }
 
 Problem ReadMechanisms(const Entry& e, LevelDescription& level) {
-    if (Problem p = e.Items("breakableWalls", [&](const json& v, const std::string& at) -> Problem {
-            Entry w(v, at);
-            BreakableWallPlacement wall;
-            if (Problem q = w.Begin({"ring", "gap", "hits"})) return q;
-            if (Problem q = ReadSlot(w, wall.slot)) return q;
-            if (Problem q = w.Integer("hits", wall.hits, false, 1, 100)) return q;
-            if (Problem q = CheckSlot(level, wall.slot, at)) return q;
-            level.breakableWalls.push_back(wall);
-            return std::nullopt;
-        })) {
+    if (Problem p =
+            e.Items("breakableWalls", kMaxMechanisms, [&](const json& v, const std::string& at) -> Problem {
+                Entry w(v, at);
+                BreakableWallPlacement wall;
+                if (Problem q = w.Begin({"ring", "gap", "hits"})) return q;
+                if (Problem q = ReadSlot(w, wall.slot)) return q;
+                if (Problem q = w.Integer("hits", wall.hits, false, 1, 100)) return q;
+                if (Problem q = CheckSlot(level, wall.slot, at)) return q;
+                level.breakableWalls.push_back(wall);
+                return std::nullopt;
+            })) {
         return p;
     }
-    if (Problem p = e.Items("timeGates", [&](const json& v, const std::string& at) -> Problem {
-            Entry w(v, at);
-            TimeGatePlacement gate;
-            if (Problem q = w.Begin({"ring", "gap", "period", "delay"})) return q;
-            if (Problem q = ReadSlot(w, gate.slot)) return q;
-            if (Problem q = w.Number("period", gate.period, false, 0.1f, 60.0f)) return q;
-            if (Problem q = w.Number("delay", gate.delay, false, 0.0f, 600.0f)) return q;
-            if (Problem q = CheckSlot(level, gate.slot, at)) return q;
-            level.timeGates.push_back(gate);
-            return std::nullopt;
-        })) {
+    if (Problem p =
+            e.Items("timeGates", kMaxMechanisms, [&](const json& v, const std::string& at) -> Problem {
+                Entry w(v, at);
+                TimeGatePlacement gate;
+                if (Problem q = w.Begin({"ring", "gap", "period", "delay"})) return q;
+                if (Problem q = ReadSlot(w, gate.slot)) return q;
+                if (Problem q = w.Number("period", gate.period, false, 0.1f, 60.0f)) return q;
+                if (Problem q = w.Number("delay", gate.delay, false, 0.0f, 600.0f)) return q;
+                if (Problem q = CheckSlot(level, gate.slot, at)) return q;
+                level.timeGates.push_back(gate);
+                return std::nullopt;
+            })) {
         return p;
     }
-    if (Problem p = e.Items("buttonGates", [&](const json& v, const std::string& at) -> Problem {
-            Entry w(v, at);
-            ButtonGatePlacement gate;
-            if (Problem q = w.Begin({"ring", "gap", "button", "stayDown"})) return q;
-            if (Problem q = ReadSlot(w, gate.slot)) return q;
-            if (!w.Has("button")) return w.Path("button") + ": missing";
-            if (Problem q = ReadPoint(w["button"], w.Path("button"), gate.button)) return q;
-            if (Problem q = w.Number("stayDown", gate.stayDown, false, 0.1f, 600.0f)) return q;
-            if (Problem q = CheckSlot(level, gate.slot, at)) return q;
-            if (Problem q = CheckOnBoard(level, gate.button.radius, w.Path("button"))) return q;
-            level.buttonGates.push_back(gate);
-            return std::nullopt;
-        })) {
+    if (Problem p =
+            e.Items("buttonGates", kMaxMechanisms, [&](const json& v, const std::string& at) -> Problem {
+                Entry w(v, at);
+                ButtonGatePlacement gate;
+                if (Problem q = w.Begin({"ring", "gap", "button", "stayDown"})) return q;
+                if (Problem q = ReadSlot(w, gate.slot)) return q;
+                if (!w.Has("button")) return w.Path("button") + ": missing";
+                if (Problem q = ReadPoint(w["button"], w.Path("button"), gate.button)) return q;
+                if (Problem q = w.Number("stayDown", gate.stayDown, false, 0.1f, 600.0f)) return q;
+                if (Problem q = CheckSlot(level, gate.slot, at)) return q;
+                if (Problem q = CheckOnBoard(level, gate.button.radius, w.Path("button"))) return q;
+                level.buttonGates.push_back(gate);
+                return std::nullopt;
+            })) {
         return p;
     }
-    return e.Items("zones", [&](const json& v, const std::string& at) -> Problem {
+    return e.Items("zones", kMaxMechanisms, [&](const json& v, const std::string& at) -> Problem {
         Entry w(v, at);
         ZonePlacement zone;
         if (Problem q = w.Begin({"at", "radius"})) return q;
@@ -223,12 +234,13 @@ std::optional<std::string> ParseLevelDescription(const json& value, LevelDescrip
     if (Problem p = e.Number("board", level.board, false, 1.0f, 10.0f)) return p;
     if (e.Has("wallColor")) {
         const json& c = e["wallColor"];
-        if (!c.is_array() || c.size() != 3 || !c[0].is_number() || !c[1].is_number() || !c[2].is_number()) {
+        if (!c.is_array() || c.size() != 3 || !FiniteFloat(c[0]) || !FiniteFloat(c[1]) ||
+            !FiniteFloat(c[2])) {
             return std::string("wallColor: expected [red, green, blue] from 0 to 1");
         }
-        level.wallColor = glm::vec3(c[0].get<float>(), c[1].get<float>(), c[2].get<float>());
+        level.wallColor = glm::vec3(*FiniteFloat(c[0]), *FiniteFloat(c[1]), *FiniteFloat(c[2]));
     }
-    if (Problem p = e.Items("rings", [&](const json& v, const std::string& at) -> Problem {
+    if (Problem p = e.Items("rings", Maze::kMaxRings, [&](const json& v, const std::string& at) -> Problem {
             RingLayout ring;
             if (Problem q = ReadRing(v, at, ring)) return q;
             if (!level.rings.empty() && ring.radius <= level.rings.back().radius + 0.3f) {
@@ -240,7 +252,7 @@ std::optional<std::string> ParseLevelDescription(const json& value, LevelDescrip
         })) {
         return p;
     }
-    if (Problem p = e.Items("spokes", [&](const json& v, const std::string& at) -> Problem {
+    if (Problem p = e.Items("spokes", Maze::kMaxSpokes, [&](const json& v, const std::string& at) -> Problem {
             Entry s(v, at);
             SpokeLayout spoke;
             if (Problem q = s.Begin({"angle", "from", "to"})) return q;
@@ -254,7 +266,7 @@ std::optional<std::string> ParseLevelDescription(const json& value, LevelDescrip
         })) {
         return p;
     }
-    if (Problem p = e.Items("balls", [&](const json& v, const std::string& at) -> Problem {
+    if (Problem p = e.Items("balls", kMaxBalls, [&](const json& v, const std::string& at) -> Problem {
             BoardPoint ball;
             if (Problem q = ReadPoint(v, at, ball)) return q;
             if (Problem q = CheckOnBoard(level, ball.radius, at)) return q;
@@ -264,7 +276,6 @@ std::optional<std::string> ParseLevelDescription(const json& value, LevelDescrip
         return p;
     }
     if (level.balls.empty()) return std::string("balls: a level needs at least one ball");
-    if (level.balls.size() > 12) return std::string("balls: at most 12");
     return ReadMechanisms(e, level);
 }
 
@@ -325,7 +336,7 @@ json* FindComponent(json& object, const std::string& type) {
 /// Sets `values` on component `type` of the object at `path`; a template without them is broken.
 Problem Fill(json& document, const std::string& path, const std::string& type, const json& values) {
     json* object = FindPath(document, path);
-    if (!object) return std::string(kLevelTemplatePath) + ": no object \"" + path + "\"";
+    if (!object) return std::string(kLevelTemplatePath) + ": no object " + Quote(path);
     json* component = FindComponent(*object, type);
     // A prefab instance takes its values as overrides of its root.
     if (!component && object->contains("prefab")) component = &(*object)["overrides"]["."][type];
@@ -510,10 +521,9 @@ namespace {
         if (document.size() != 1) return std::string("a level document holds only \"level\"");
         LevelDescription level;
         if (Problem p = ParseLevelDescription(document["level"], level)) return "level." + *p;
-        const auto text = ReadWholeFile(assets.FullPath(kLevelTemplatePath));
-        if (!text) return std::string(kLevelTemplatePath) + ": cannot read the file";
-        const json levelTemplate = json::parse(*text, nullptr, false);
-        if (levelTemplate.is_discarded()) return std::string(kLevelTemplatePath) + ": not valid JSON";
+        json levelTemplate;
+        if (Problem p = ReadCheckedJson(assets.FullPath(kLevelTemplatePath), levelTemplate))
+            return std::string(kLevelTemplatePath) + ": " + *p;
         return ExpandLevel(level, levelTemplate, out);
     });
     return true;

@@ -23,6 +23,16 @@ struct FieldCodec<MazeGap> {
     }
 };
 
+/// Each gap, ring and spoke is walls and colliders; shipped levels have at most 2 gaps a ring,
+/// 4 rings and 2 spokes.
+template <>
+struct FieldCodec<std::vector<MazeGap>> {
+    static std::optional<std::string> Read(const nlohmann::json& v, std::vector<MazeGap>& out,
+                                           LoadContext& c) {
+        return ReadBoundedList(v, out, c, Maze::kMaxGapsPerRing);
+    }
+};
+
 template <>
 struct FieldCodec<MazeRing> {
     static std::optional<std::string> Read(const nlohmann::json& v, MazeRing& out, LoadContext& c) {
@@ -38,6 +48,22 @@ struct FieldCodec<MazeSpoke> {
         return ReadRecord<MazeSpoke>(v, out, c,
                                      {Member("angle", &MazeSpoke::angle), Member("from", &MazeSpoke::from),
                                       Member("to", &MazeSpoke::to)});
+    }
+};
+
+template <>
+struct FieldCodec<std::vector<MazeRing>> {
+    static std::optional<std::string> Read(const nlohmann::json& v, std::vector<MazeRing>& out,
+                                           LoadContext& c) {
+        return ReadBoundedList(v, out, c, Maze::kMaxRings);
+    }
+};
+
+template <>
+struct FieldCodec<std::vector<MazeSpoke>> {
+    static std::optional<std::string> Read(const nlohmann::json& v, std::vector<MazeSpoke>& out,
+                                           LoadContext& c) {
+        return ReadBoundedList(v, out, c, Maze::kMaxSpokes);
     }
 };
 

@@ -39,6 +39,9 @@ struct MazeSpoke {
 /// rotator. Walls are on `wallLayer`, which the ball feedback tells apart from other balls.
 class Maze : public Component {
 public:
+    static constexpr std::size_t kMaxRings = 16;  ///< far beyond what fits a board
+    static constexpr std::size_t kMaxSpokes = 64;
+    static constexpr std::size_t kMaxGapsPerRing = 16;
     std::vector<MazeRing> rings;
     std::vector<MazeSpoke> spokes;
     float boardRadius = 2.25f;    ///< m

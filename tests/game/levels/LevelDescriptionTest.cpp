@@ -77,7 +77,33 @@ TEST(LevelDescription, RefusesMistakesNamingTheEntry) {
          "buttonGates[0]: a turning ring's gaps hold nothing"},
         {R"({"zones": [{"radius": 0.3}]})", "zones[0].at: missing"},
         {R"({"coins": [10]})", "coins: expected [normal, exclusive] whole numbers from 0 to 100000"},
+        // Numbers a float cannot hold, and lists no level comes near.
+        {R"({"time": 1e39})", "time: must be between 1 and 3600"},
+        {R"({"balls": [[0, 1e39]]})", "balls[0]: expected [angle, radius]"},
+        {R"({"wallColor": [1e39, 0, 0]})", "wallColor: expected [red, green, blue] from 0 to 1"},
+        {R"({"rings": [{"radius": 1.0, "gaps": [[1e39, 10]]}]})",
+         "rings[0].gaps[0]: expected [centre angle, width]"},
+        {R"({"spokes": [{"angle": 0, "from": 0.2, "to": 1e39}]})", "spokes[0].to: must be between 0 and 10"},
+        {R"({"rings": [{"radius": 1.0, "bad\nkey": 1}]})", R"(rings[0]."bad\nkey": unknown key)"},
     };
+    const auto repeated = [](const char* key, std::size_t count, const nlohmann::json& element) {
+        nlohmann::json list = nlohmann::json::array();
+        for (std::size_t i = 0; i < count; ++i) list.push_back(element);
+        return nlohmann::json{{key, list}};
+    };
+    const std::vector<std::pair<nlohmann::json, std::string>> tooMany = {
+        {repeated("spokes", 100000, {{"angle", 0}, {"from", 0.2}, {"to", 0.4}}), "spokes: at most 64"},
+        {repeated("rings", 17, {{"radius", 1.0}}), "rings: at most 16"},
+        {repeated("balls", 13, nlohmann::json::array({0, 1.4})), "balls: at most 12"},
+        {repeated("zones", 33, {{"at", {0, 1.4}}}), "zones: at most 32"},
+    };
+    for (const auto& [change, expected] : tooMany) {
+        SCOPED_TRACE(expected);
+        nlohmann::json description = Minimal();
+        description.merge_patch(change);
+        LevelDescription level;
+        EXPECT_EQ(ParseLevelDescription(description, level), expected);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
         nlohmann::json description = Minimal();
