@@ -55,21 +55,51 @@ bool IsPlainKeyChar(char c) {
            c == '-' || c == '/' || c == '.' || c == ' ';
 }
 
+/// A first pass over the text that builds nothing and stops at the first value nested too
+/// deep. (The library's parser callback could drop deep values too, but it rescans every
+/// finished object's parent, which is quadratic in the length of an array of objects.)
+template <typename Json>
+class DepthCheck final : public nlohmann::json_sax<Json> {
+public:
+    using Base = nlohmann::json_sax<Json>;
+    bool tooDeep = false;
+
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(typename Base::number_integer_t) override { return true; }
+    bool number_unsigned(typename Base::number_unsigned_t) override { return true; }
+    bool number_float(typename Base::number_float_t, const typename Base::string_t&) override { return true; }
+    bool string(typename Base::string_t&) override { return true; }
+    bool binary(typename Base::binary_t&) override { return true; }
+    bool key(typename Base::string_t&) override { return true; }
+    bool start_object(std::size_t) override { return Open(); }
+    bool end_object() override { return Close(); }
+    bool start_array(std::size_t) override { return Open(); }
+    bool end_array() override { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        return false;
+    }
+
+private:
+    bool Open() {
+        tooDeep = ++depth_ > kMaxJsonDepth;
+        return !tooDeep;
+    }
+    bool Close() {
+        --depth_;
+        return true;
+    }
+    int depth_ = 0;
+};
+
 template <typename Json>
 std::optional<std::string> Parse(std::string_view text, Json& out, std::size_t maxBytes) {
     if (text.size() > maxBytes) return fmt::format("larger than {} bytes", maxBytes);
-    bool tooDeep = false;
-    // The callback runs as each value opens; a value past the limit is dropped on the spot, so
-    // the deep part is never built (the parser itself keeps its own stack, not the call stack).
-    auto limitDepth = [&tooDeep](int depth, nlohmann::json::parse_event_t event, Json&) {
-        // `depth` counts the arrays and objects around the one that opens here.
-        const bool opens = event == nlohmann::json::parse_event_t::object_start ||
-                           event == nlohmann::json::parse_event_t::array_start;
-        if (opens && depth >= kMaxJsonDepth) tooDeep = true;
-        return !tooDeep;
-    };
-    Json parsed = Json::parse(text, limitDepth, /*allow_exceptions=*/false);
-    if (tooDeep) return fmt::format("nests deeper than {} levels", kMaxJsonDepth);
+    DepthCheck<Json> check;
+    const bool valid = Json::sax_parse(text, &check);
+    if (check.tooDeep) return fmt::format("nests deeper than {} levels", kMaxJsonDepth);
+    if (!valid) return std::string("not valid JSON");
+    Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (parsed.is_discarded()) return std::string("not valid JSON");
     out = std::move(parsed);
     return std::nullopt;
