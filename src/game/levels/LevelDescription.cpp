@@ -281,8 +281,6 @@ std::optional<std::string> ParseLevelDescription(const json& value, LevelDescrip
 
 namespace {
 
-constexpr float kWallThickness = 0.08f;
-constexpr float kWallHeight = 0.36f;
 constexpr float kBallHeight = 0.12f;
 constexpr const char* kBallMaterials[] = {"assets/materials/BallOrange.json",
                                           "assets/materials/BallTeal.json", "assets/materials/BallPink.json"};
@@ -345,85 +343,100 @@ Problem Fill(json& document, const std::string& path, const std::string& type, c
     return std::nullopt;
 }
 
-/// A box standing in gap `slot`, across the opening: where a gate or a breakable wall goes.
-json GapBox(const LevelDescription& level, const GapSlot& slot, const std::string& name) {
-    const RingLayout& ring = level.rings[slot.ring];
-    const glm::vec2 gap = ring.gaps[slot.gap];
-    const float span = 2.0f * ring.radius * std::sin(glm::radians(gap.y * 0.5f)) + kWallThickness;
-    const json size = json::array({span, kWallHeight, kWallThickness});
-    return {
-        {"name", name},
-        {"layer", 7},
-        {"transform",
-         {{"position", Polar(gap.x, ring.radius * std::cos(glm::radians(gap.y * 0.5f)), kWallHeight * 0.5f)},
-          {"rotation", json::array({0, gap.x, 0})}}},
-        {"components",
-         json::array({{{"type", "MeshRenderer"},
-                       {"mesh", {{"shape", "box"}, {"size", size}}},
-                       {"material", "assets/materials/Gate.json"}},
-                      {{"type", "BoxCollider"}, {"size", size}, {"friction", 0.3}, {"restitution", 0.3}}})}};
+/// The walls' numbers, stated once on the template's Maze: the maze builds its walls from
+/// them and the boxes standing in gaps take them too.
+struct WallTuning {
+    float thickness = 0.0f;
+    float height = 0.0f;
+    int layer = 0;
+    float friction = 0.0f;
+    float restitution = 0.0f;
+};
+
+Problem ReadWallTuning(json& levelTemplate, WallTuning& out) {
+    json* maze = FindRoot(levelTemplate, "Maze");
+    json* component = maze ? FindComponent(*maze, "Maze") : nullptr;
+    if (!component) return std::string(kLevelTemplatePath) + ": no object \"Maze\" with a Maze";
+    for (const auto& [key, target] :
+         {std::pair{"wallThickness", &out.thickness}, std::pair{"wallHeight", &out.height},
+          std::pair{"wallFriction", &out.friction}, std::pair{"wallRestitution", &out.restitution}}) {
+        const std::optional<float> value =
+            component->contains(key) ? FiniteFloat((*component)[key]) : std::nullopt;
+        if (!value) return std::string(kLevelTemplatePath) + ": Maze." + key + ": expected a number";
+        *target = *value;
+    }
+    if (!component->contains("wallLayer") || !(*component)["wallLayer"].is_number_integer())
+        return std::string(kLevelTemplatePath) + ": Maze.wallLayer: expected an integer";
+    out.layer = (*component)["wallLayer"].get<int>();
+    return std::nullopt;
 }
 
-json MechanismObjects(const LevelDescription& level) {
+/// An instance of the mechanism prefab `prefab` standing in gap `slot`, across the opening,
+/// sized to the gap and made of the maze's walls; `overrides` go on the prefab's other parts.
+json GapBox(const LevelDescription& level, const WallTuning& walls, const GapSlot& slot,
+            const std::string& prefab, const std::string& name, json overrides = json::object()) {
+    const RingLayout& ring = level.rings[slot.ring];
+    const glm::vec2 gap = ring.gaps[slot.gap];
+    const float span = 2.0f * ring.radius * std::sin(glm::radians(gap.y * 0.5f)) + walls.thickness;
+    const json size = json::array({span, walls.height, walls.thickness});
+    overrides["MeshRenderer"] = {{"mesh", {{"shape", "box"}, {"size", size}}}};
+    overrides["BoxCollider"] = {
+        {"size", size}, {"friction", walls.friction}, {"restitution", walls.restitution}};
+    return {
+        {"prefab", prefab},
+        {"name", name},
+        {"layer", walls.layer},
+        {"transform",
+         {{"position", Polar(gap.x, ring.radius * std::cos(glm::radians(gap.y * 0.5f)), walls.height * 0.5f)},
+          {"rotation", json::array({0, gap.x, 0})}}},
+        {"overrides", {{".", overrides}}}};
+}
+
+json MechanismObjects(const LevelDescription& level, const WallTuning& walls) {
     json objects = json::array();
     int n = 0;
     for (const BreakableWallPlacement& wall : level.breakableWalls) {
-        json box = GapBox(level, wall.slot, "BreakableWall" + std::to_string(++n));
-        box["components"][0]["material"] = "assets/materials/BreakableWall.json";
-        box["components"].push_back({{"type", "BreakingWall"},
-                                     {"NumberOfHitsToBreak", wall.hits},
-                                     {"HitWithForce", 1.2},
-                                     {"SoundWhenHit", json::array({"assets/sounds/WallHit.wav"})},
-                                     {"FinalHIt", "assets/sounds/WallBreak.wav"}});
-        objects.push_back(box);
+        objects.push_back(GapBox(level, walls, wall.slot, "content/prefabs/BreakableWall.json",
+                                 "BreakableWall" + std::to_string(++n),
+                                 {{"BreakingWall", {{"NumberOfHitsToBreak", wall.hits}}}}));
     }
     n = 0;
     for (const TimeGatePlacement& gate : level.timeGates) {
-        json box = GapBox(level, gate.slot, "TimeGate" + std::to_string(++n));
+        json box = GapBox(
+            level, walls, gate.slot, "content/prefabs/TimeGate.json", "TimeGate" + std::to_string(++n),
+            {{"TimeGate",
+              {{"amplitude", walls.height + 0.02f}, {"speed", gate.period}, {"startDelay", gate.delay}}}});
         // The gate rests in the floor and rises to close the gap.
-        box["transform"]["position"][1] = kWallHeight * 0.5f - kWallHeight - 0.02f;
-        box["components"].push_back({{"type", "TimeGate"},
-                                     {"amplitude", kWallHeight + 0.02f},
-                                     {"speed", gate.period},
-                                     {"startDelay", gate.delay}});
+        box["transform"]["position"][1] = walls.height * 0.5f - walls.height - 0.02f;
         objects.push_back(box);
     }
     n = 0;
     for (const ButtonGatePlacement& gate : level.buttonGates) {
         const std::string gateName = "ButtonGateWall" + std::to_string(++n);
-        objects.push_back(GapBox(level, gate.slot, gateName));
-        objects.push_back(
-            {{"name", "Button" + std::to_string(n)},
-             {"transform", {{"position", Polar(gate.button.angle, gate.button.radius, 0.01f)}}},
-             {"components",
-              json::array(
-                  {{{"type", "MeshRenderer"},
-                    {"mesh", {{"shape", "cylinder"}, {"radius", 0.13}, {"height", 0.02}, {"segments", 32}}},
-                    {"material", "assets/materials/Button.json"},
-                    {"castShadows", false}},
-                   {{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.13}},
-                   {{"type", "ButtonGate"},
-                    {"Gate", "Maze/" + gateName},
-                    {"DoDownUnit", kWallHeight + 0.02f},
-                    {"speed", 0.4},
-                    {"stayDownTime", gate.stayDown},
-                    {"audioClip", "assets/sounds/Gate.wav"}}})}});
+        objects.push_back(GapBox(level, walls, gate.slot, "content/prefabs/ButtonGateWall.json", gateName));
+        objects.push_back({{"prefab", "content/prefabs/GateButton.json"},
+                           {"name", "Button" + std::to_string(n)},
+                           {"transform", {{"position", Polar(gate.button.angle, gate.button.radius, 0.01f)}}},
+                           {"overrides",
+                            {{".",
+                              {{"ButtonGate",
+                                {{"Gate", "Maze/" + gateName},
+                                 {"DoDownUnit", walls.height + 0.02f},
+                                 {"stayDownTime", gate.stayDown}}}}}}}});
     }
     n = 0;
     for (const ZonePlacement& zone : level.zones) {
         objects.push_back(
-            {{"name", "Zone" + std::to_string(++n)},
+            {{"prefab", "content/prefabs/Zone.json"},
+             {"name", "Zone" + std::to_string(++n)},
              // A disc on the floor; its trigger reaches up to the centres of balls rolling over it.
              {"transform", {{"position", Polar(zone.at.angle, zone.at.radius, 0.005f)}}},
-             {"components",
-              json::array(
-                  {{{"type", "MeshRenderer"},
-                    {"mesh",
-                     {{"shape", "cylinder"}, {"radius", zone.radius}, {"height", 0.004}, {"segments", 48}}},
-                    {"material", "assets/materials/Zone.json"},
-                    {"castShadows", false}},
-                   {{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", zone.radius}},
-                   {{"type", "Zone"}, {"ChangeMassTo", 10}}})}});
+             {"overrides",
+              {{".",
+                {{"MeshRenderer",
+                  {{"mesh",
+                    {{"shape", "cylinder"}, {"radius", zone.radius}, {"height", 0.004}, {"segments", 48}}}}},
+                 {"SphereCollider", {{"radius", zone.radius}}}}}}}});
     }
     return objects;
 }
@@ -481,6 +494,8 @@ std::optional<std::string> ExpandLevel(const LevelDescription& level, const json
     if (!out.is_object() || !out.contains("objects") || !out["objects"].is_array()) {
         return std::string(kLevelTemplatePath) + ": expected {\"objects\": [...]}";
     }
+    WallTuning walls;
+    if (Problem p = ReadWallTuning(out, walls)) return p;
     const float orbit = level.board + 0.03f;
     if (Problem p = Fill(out, "Maze", "Maze", MazeComponent(level))) return p;
     if (Problem p = Fill(out, "TimeManager", "TImeManager", {{"LevelTime", level.time}})) return p;
@@ -509,7 +524,7 @@ std::optional<std::string> ExpandLevel(const LevelDescription& level, const json
     if (!ballParent) return std::string(kLevelTemplatePath) + ": no object \"BallParent\"";
     json& mazeChildren = (*maze)["children"];
     if (!mazeChildren.is_array()) mazeChildren = json::array();
-    for (json& mechanism : MechanismObjects(level)) mazeChildren.push_back(std::move(mechanism));
+    for (json& mechanism : MechanismObjects(level, walls)) mazeChildren.push_back(std::move(mechanism));
     (*ballParent)["children"] = BallObjects(level);
     return std::nullopt;
 }

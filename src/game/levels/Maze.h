@@ -49,6 +49,8 @@ public:
     float wallHeight = 0.36f;     ///< m
     float goalRadius = 0.3f;      ///< m, the marking (the goal's trigger is its own object)
     int wallLayer = 7;
+    float wallFriction = 0.3f;     ///< of every wall and of the boxes standing in gaps
+    float wallRestitution = 0.3f;  ///< likewise
     std::shared_ptr<Material> floorMaterial;
     std::shared_ptr<Material> rimMaterial;
     std::shared_ptr<Material> wallMaterial;

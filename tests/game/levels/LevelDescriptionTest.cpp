@@ -1,12 +1,16 @@
 // Compact level descriptions: the maze's wall arcs, the checks on a description, and every
 // shipped level expanding into a playable scene.
+#include "engine/CheckedJson.h"
 #include "engine/GameObject.h"
+#include "engine/SceneDocument.h"
 #include "engine/ui/Text.h"
 #include "game/core/Rotator.h"
 #include "game/levels/LevelDescription.h"
 #include "game/levels/Maze.h"
+#include "game/play/BreakingWall.h"
 #include "game/play/LevelCompleteManager.h"
 #include "game/play/TImeManager.h"
+#include "physics/BoxCollider.h"
 #include "physics/Rigidbody.h"
 #include "physics/RingArcCollider.h"
 #include "support/HeadlessGame.h"
@@ -92,7 +96,7 @@ TEST(LevelDescription, RefusesMistakesNamingTheEntry) {
         return nlohmann::json{{key, list}};
     };
     const std::vector<std::pair<nlohmann::json, std::string>> tooMany = {
-        {repeated("spokes", 100000, {{"angle", 0}, {"from", 0.2}, {"to", 0.4}}), "spokes: at most 64"},
+        {repeated("spokes", 65, {{"angle", 0}, {"from", 0.2}, {"to", 0.4}}), "spokes: at most 64"},
         {repeated("rings", 17, {{"radius", 1.0}}), "rings: at most 16"},
         {repeated("balls", 13, nlohmann::json::array({0, 1.4})), "balls: at most 12"},
         {repeated("zones", 33, {{"at", {0, 1.4}}}), "zones: at most 32"},
@@ -127,6 +131,60 @@ TEST(LevelDescription, AFaultyLevelFileIsRefusedWithItsNameAndTheEntry) {
     const auto error = game.LoadDocument(path);
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find("level.balls[0]: off the board (radius 2.25)"), std::string::npos) << *error;
+}
+
+TEST(LevelDescription, WallsAreTunedOnceInTheTemplateForRingsSpokesAndGapBoxes) {
+    HeadlessGame game;
+    nlohmann::json levelTemplate;
+    ASSERT_EQ(ReadCheckedJson(HeadlessGame::SourceDir() + "/" + kLevelTemplatePath, levelTemplate),
+              std::nullopt);
+    for (nlohmann::json& object : levelTemplate["objects"]) {
+        if (object.value("name", "") != "Maze") continue;
+        nlohmann::json& maze = object["components"][0];
+        ASSERT_EQ(maze["type"], "Maze");
+        maze["wallFriction"] = 0.7;
+        maze["wallLayer"] = 9;
+        maze["wallHeight"] = 0.5;
+    }
+    nlohmann::json description = Minimal();
+    description["rings"][1].erase("spin");
+    description["spokes"] = nlohmann::json::parse(R"([{"angle": 90, "from": 0.5, "to": 0.95}])");
+    description["breakableWalls"] = nlohmann::json::parse(R"([{"ring": 1, "gap": 0, "hits": 2}])");
+    LevelDescription level;
+    ASSERT_EQ(ParseLevelDescription(description, level), std::nullopt);
+    nlohmann::json document;
+    ASSERT_EQ(ExpandLevel(level, levelTemplate, document), std::nullopt);
+    ASSERT_EQ(game.engine().scenes().LoadSceneNow("Tuned",
+                                                  [&](Scene& scene) {
+                                                      ASSERT_EQ(BuildSceneFromJson(document, "tuned", scene,
+                                                                                   game.engine().assets()),
+                                                                std::nullopt);
+                                                  }),
+              std::nullopt);
+
+    GameObject* maze = game.activeScene().Find("Maze");
+    ASSERT_NE(maze, nullptr);
+    std::vector<Collider*> walls;
+    for (const char* name : {"Rim", "Ring1", "Spoke1", "BreakableWall1"}) {
+        SCOPED_TRACE(name);
+        Transform* part = maze->transform().Find(name);
+        ASSERT_NE(part, nullptr);
+        std::vector<Collider*> colliders;
+        part->gameObject().GetComponentsInChildren(colliders);
+        ASSERT_FALSE(colliders.empty());
+        for (Collider* collider : colliders) {
+            EXPECT_FLOAT_EQ(collider->friction, 0.7f);
+            EXPECT_EQ(collider->gameObject().layer, 9);
+        }
+    }
+    auto* box = maze->transform().Find("BreakableWall1")->gameObject().GetComponent<BoxCollider>();
+    EXPECT_FLOAT_EQ(box->size.y, 0.5f);
+    EXPECT_EQ(maze->transform()
+                  .Find("BreakableWall1")
+                  ->gameObject()
+                  .GetComponent<BreakingWall>()
+                  ->NumberOfHitsToBreak,
+              2);
 }
 
 /// Every level of the build list, loaded as the game loads it.
