@@ -1,11 +1,12 @@
 // The texture asset loader: PNG/JPEG files through stb_image, pattern files through the
 // engine's generator.
 #include "engine/Assets.h"
+#include "engine/CheckedJson.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TexturePattern.h"
 
-#include <nlohmann/json.hpp>
 #include <stb_image.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -17,10 +18,10 @@ namespace {
 
 std::shared_ptr<void> LoadTexture(const std::string& fullPath, std::string& error) {
     if (std::filesystem::path(fullPath).extension() == ".json") {
-        std::ifstream file(fullPath);
-        const nlohmann::json description = nlohmann::json::parse(file, nullptr, false);
-        if (description.is_discarded()) {
-            error = "\"" + fullPath + "\" is not valid JSON";
+        nlohmann::json description;
+        if (auto problem = ReadCheckedJson(fullPath, description)) {
+            error = *problem == "not valid JSON" ? "\"" + fullPath + "\" is not valid JSON"
+                                                 : fullPath + ": " + *problem;
             return nullptr;
         }
         auto texture = GenerateTexture(description, error);
@@ -38,7 +39,8 @@ std::shared_ptr<void> LoadTexture(const std::string& fullPath, std::string& erro
     texture->name = fullPath;
     texture->width = width;
     texture->height = height;
-    texture->pixels.assign(data, data + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    texture->pixels.assign(data,
+                           data + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     stbi_image_free(data);
     return texture;
 }

@@ -85,9 +85,9 @@ std::shared_ptr<Material> Material::FromJson(
             ok = ReadVec(value, 3, 3, e);
             if (ok) material->emission = glm::vec3(e[0], e[1], e[2]);
         } else if (key == "reflectivity" || key == "rimPower" || key == "glow") {
-            ok = value.is_number();
+            ok = FiniteFloat(value).has_value();
             if (ok) {
-                const float number = value.get<float>();
+                const float number = *FiniteFloat(value);
                 (key == "reflectivity" ? material->reflectivity
                  : key == "glow"       ? material->glow
                                        : material->rimPower) = number;
