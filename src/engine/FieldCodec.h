@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/CheckedJson.h"
+#include "engine/Entry.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 
@@ -16,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
@@ -284,13 +286,14 @@ template <typename R>
 std::optional<std::string> ReadRecord(const nlohmann::json& v, R& out, LoadContext& c,
                                       const std::vector<RecordMember<R>>& members) {
     if (!v.is_object()) return detail::Expected("an object");
+    std::vector<std::string_view> names;
+    for (const RecordMember<R>& member : members) names.push_back(member.key);
+    if (auto problem = Entry(v, "").BeginWith(names, "not a member of this record")) return problem;
     for (const auto& [key, value] : v.items()) {
-        const RecordMember<R>* member = nullptr;
-        for (const RecordMember<R>& candidate : members) {
-            if (key == candidate.key) member = &candidate;
+        for (const RecordMember<R>& member : members) {
+            if (key != member.key) continue;
+            if (auto error = member.read(value, out, c)) return KeyForPath(key) + ": " + *error;
         }
-        if (!member) return KeyForPath(key) + ": not a member of this record";
-        if (auto error = member->read(value, out, c)) return KeyForPath(key) + ": " + *error;
     }
     return std::nullopt;
 }

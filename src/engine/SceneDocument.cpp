@@ -4,6 +4,7 @@
 #include "engine/Assets.h"
 #include "engine/CheckedJson.h"
 #include "engine/Component.h"
+#include "engine/Entry.h"
 #include "engine/FileSystem.h"
 #include "engine/Scene.h"
 #include "engine/TypeRegistry.h"
@@ -148,6 +149,11 @@ private:
         if (!error_) error_ = Message(where, problem);
         return nullptr;
     }
+    /// A problem that already names its entry ("objects[0].colour: unknown field").
+    std::nullptr_t FailWith(const std::string& problem) {
+        if (!error_) error_ = file_ + ": " + problem;
+        return nullptr;
+    }
 
     void ApplyObjectEntries(GameObject& object, const nlohmann::json& json, const std::string& where,
                             bool isPrefabInstance, int prefabDepth, int objectDepth);
@@ -172,13 +178,14 @@ private:
 void DocumentBuilder::ApplyObjectEntries(GameObject& object, const nlohmann::json& json,
                                          const std::string& where, bool isPrefabInstance, int prefabDepth,
                                          int objectDepth) {
-    static const std::set<std::string> kObjectKeys = {
-        "name", "tag", "layer", "active", "transform", "components", "children", "prefab", "overrides"};
-    for (const auto& [key, value] : json.items()) {
-        if (!kObjectKeys.count(key)) return void(Fail(where + "." + KeyForPath(key), "unknown field"));
-        if (key == "overrides" && !isPrefabInstance)
-            return void(Fail(where + ".overrides", "only prefab instances have overrides"));
+    const Entry entry(json, where);
+    if (auto problem = entry.Begin(
+            {"name", "tag", "layer", "active", "transform", "components", "children", "prefab", "overrides"},
+            "unknown field")) {
+        return void(FailWith(*problem));
     }
+    if (json.contains("overrides") && !isPrefabInstance)
+        return void(Fail(where + ".overrides", "only prefab instances have overrides"));
     if (json.contains("name")) {
         if (!json["name"].is_string()) return void(Fail(where + ".name", "expected a string"));
         object.name = json["name"].get<std::string>();

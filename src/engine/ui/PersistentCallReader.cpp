@@ -17,7 +17,7 @@ struct PendingCall {
     std::optional<std::string> objectArgumentPath;  // an object argument, found with the target
 };
 
-std::string Entry(std::size_t index) {
+std::string ElementPath(std::size_t index) {
     return "[" + std::to_string(index) + "]";
 }
 
@@ -131,7 +131,7 @@ std::optional<std::string> ReadPersistentCalls(const nlohmann::json& value, Argu
     if (!value.is_array()) return "expected an array of calls";
     auto pending = std::make_shared<std::vector<PendingCall>>(value.size());
     for (std::size_t i = 0; i < value.size(); ++i) {
-        if (auto problem = ReadCall(value[i], passes, Entry(i), (*pending)[i])) return problem;
+        if (auto problem = ReadCall(value[i], passes, ElementPath(i), (*pending)[i])) return problem;
     }
     // One resolver for the whole list: when a prefab instance rebinds an event, the later
     // read resolves later and its list wins.
@@ -141,15 +141,16 @@ std::optional<std::string> ReadPersistentCalls(const nlohmann::json& value, Argu
         for (std::size_t i = 0; i < pending->size(); ++i) {
             PendingCall& entry = (*pending)[i];
             GameObject* object = c.FindObject(entry.targetPath);
-            if (!object) return Entry(i) + ".target: no object " + Quote(entry.targetPath);
+            if (!object) return ElementPath(i) + ".target: no object " + Quote(entry.targetPath);
             Component* target = FindComponentOfType(*object, *entry.type);
             if (!target)
-                return Entry(i) + ".component: object " + Quote(entry.targetPath) + " has no " +
+                return ElementPath(i) + ".component: object " + Quote(entry.targetPath) + " has no " +
                        entry.type->name;
             entry.call.target = target;
             if (entry.objectArgumentPath) {
                 GameObject* argument = c.FindObject(*entry.objectArgumentPath);
-                if (!argument) return Entry(i) + ".value: no object " + Quote(*entry.objectArgumentPath);
+                if (!argument)
+                    return ElementPath(i) + ".value: no object " + Quote(*entry.objectArgumentPath);
                 entry.call.argument = argument;
             }
             calls.push_back(entry.call);

@@ -3,14 +3,13 @@
 
 #include "engine/Assets.h"
 #include "engine/CheckedJson.h"
+#include "engine/Entry.h"
 #include "engine/FileSystem.h"
 #include "engine/SceneDocument.h"
 #include "game/levels/Maze.h"
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
-#include <set>
 
 namespace luvora {
 
@@ -22,81 +21,6 @@ using Problem = std::optional<std::string>;
 constexpr std::size_t kMaxBalls = 12;
 /// Each kind of mechanism; shipped levels place one or two.
 constexpr std::size_t kMaxMechanisms = 32;
-
-/// Walks one JSON object of a description, remembering where it is for messages and
-/// refusing keys it was not asked about (a typo must not silently drop a wall).
-class Entry {
-public:
-    Entry(const json& value, std::string where) : value_(value), where_(std::move(where)) {}
-
-    Problem Begin(std::initializer_list<const char*> allowed) const {
-        if (!value_.is_object()) return At("expected an object");
-        std::set<std::string> known(allowed.begin(), allowed.end());
-        for (const auto& [key, unused] : value_.items()) {
-            if (!known.count(key)) return Path(KeyForPath(key)) + ": unknown key";
-        }
-        return std::nullopt;
-    }
-    bool Has(const char* key) const { return value_.contains(key); }
-    const json& operator[](const char* key) const { return value_[key]; }
-    std::string Path(const std::string& key) const { return where_.empty() ? key : where_ + "." + key; }
-    std::string At(const std::string& message) const {
-        return (where_.empty() ? "level" : where_) + ": " + message;
-    }
-
-    Problem Number(const char* key, float& out, bool required, float min, float max) const {
-        if (!Has(key)) return required ? Problem(Path(key) + ": missing") : std::nullopt;
-        const json& v = value_[key];
-        if (!v.is_number()) return Path(key) + ": expected a number";
-        const std::optional<float> number = FiniteFloat(v);
-        const float f = number.value_or(0.0f);
-        if (!number || f < min || f > max) {
-            return Path(key) + ": must be between " + Format(min) + " and " + Format(max);
-        }
-        out = f;
-        return std::nullopt;
-    }
-    Problem Integer(const char* key, int& out, bool required, int min, int max) const {
-        if (!Has(key)) return required ? Problem(Path(key) + ": missing") : std::nullopt;
-        const json& v = value_[key];
-        if (!v.is_number_integer()) return Path(key) + ": expected a whole number";
-        const long long i = v.get<long long>();
-        if (i < min || i > max)
-            return Path(key) + ": must be between " + std::to_string(min) + " and " + std::to_string(max);
-        out = static_cast<int>(i);
-        return std::nullopt;
-    }
-    Problem Text(const char* key, std::string& out, bool required) const {
-        if (!Has(key)) return required ? Problem(Path(key) + ": missing") : std::nullopt;
-        if (!value_[key].is_string()) return Path(key) + ": expected a string";
-        out = value_[key].get<std::string>();
-        return std::nullopt;
-    }
-    /// Calls `each(item, where)` for every element of the array `key` (absent = none), which
-    /// holds at most `maxCount` elements.
-    template <typename F>
-    Problem Items(const char* key, std::size_t maxCount, F each) const {
-        if (!Has(key)) return std::nullopt;
-        const json& array = value_[key];
-        if (!array.is_array()) return Path(key) + ": expected an array";
-        if (array.size() > maxCount) return Path(key) + ": at most " + std::to_string(maxCount);
-        for (std::size_t i = 0; i < array.size(); ++i) {
-            if (Problem p = each(array[i], Path(key) + "[" + std::to_string(i) + "]")) return p;
-        }
-        return std::nullopt;
-    }
-
-    static std::string Format(float f) {
-        std::string s = std::to_string(f);
-        s.erase(s.find_last_not_of('0') + 1);
-        if (!s.empty() && s.back() == '.') s.pop_back();
-        return s;
-    }
-
-private:
-    const json& value_;
-    std::string where_;
-};
 
 /// Reads [a, b] with both numbers finite.
 Problem ReadPair(const json& v, const std::string& where, glm::vec2& out) {
@@ -212,7 +136,7 @@ Problem ReadMechanisms(const Entry& e, LevelDescription& level) {
 
 std::optional<std::string> ParseLevelDescription(const json& value, LevelDescription& level) {
     level = LevelDescription{};
-    const Entry e(value, "");
+    const Entry e(value, "", "level");
     if (Problem p = e.Begin({"title", "hint", "time", "exclusive", "coins", "board", "wallColor", "rings",
                              "spokes", "balls", "breakableWalls", "timeGates", "buttonGates", "zones"})) {
         return p;
