@@ -20,7 +20,7 @@ std::shared_ptr<void> LoadTexture(const std::string& fullPath, std::string& erro
     if (std::filesystem::path(fullPath).extension() == ".json") {
         nlohmann::json description;
         if (auto problem = ReadCheckedJson(fullPath, description)) {
-            error = *problem == "not valid JSON" ? "\"" + fullPath + "\" is not valid JSON"
+            error = *problem == "not valid JSON" ? Quote(fullPath) + " is not valid JSON"
                                                  : fullPath + ": " + *problem;
             return nullptr;
         }
@@ -32,7 +32,7 @@ std::shared_ptr<void> LoadTexture(const std::string& fullPath, std::string& erro
     stbi_uc* data = stbi_load(fullPath.c_str(), &width, &height, &channels, 4);
     if (!data) {
         const char* reason = stbi_failure_reason();
-        error = "cannot decode \"" + fullPath + "\": " + (reason ? reason : "unknown format");
+        error = "cannot decode " + Quote(fullPath) + ": " + (reason ? reason : "unknown format");
         return nullptr;
     }
     auto texture = std::make_shared<Texture>();

@@ -31,8 +31,8 @@ bool ReadVec(const nlohmann::json& value, int minCount, int maxCount, float* out
 std::shared_ptr<void> LoadMaterialFile(const std::string& fullPath, std::string& error) {
     nlohmann::json description;
     if (auto problem = ReadCheckedJson(fullPath, description)) {
-        error = problem == "not valid JSON" ? "\"" + fullPath + "\" is not valid JSON"
-                                            : fullPath + ": " + *problem;
+        error =
+            problem == "not valid JSON" ? Quote(fullPath) + " is not valid JSON" : fullPath + ": " + *problem;
         return nullptr;
     }
     const std::filesystem::path folder = std::filesystem::path(fullPath).parent_path();

@@ -262,7 +262,7 @@ Problem Fill(json& document, const std::string& path, const std::string& type, c
     json* component = FindComponent(*object, type);
     // A prefab instance takes its values as overrides of its root.
     if (!component && object->contains("prefab")) component = &(*object)["overrides"]["."][type];
-    if (!component) return std::string(kLevelTemplatePath) + ": \"" + path + "\" has no " + type;
+    if (!component) return std::string(kLevelTemplatePath) + ": " + Quote(path) + " has no " + type;
     for (const auto& [key, value] : values.items()) (*component)[key] = value;
     return std::nullopt;
 }

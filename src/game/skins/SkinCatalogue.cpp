@@ -120,7 +120,7 @@ std::optional<std::string> FieldCodec<SkinList>::Read(const json& v, SkinList& o
         if (skin.look && !skin.look->empty()) {
             if (catalogue->kind == SkinKind::Background) {
                 texture = LoadOrNull<Sprite>(c, *skin.look, error);
-                if (!texture) return "skin \"" + skin.name + "\": " + error;
+                if (!texture) return "skin " + Quote(skin.name) + ": " + error;
             } else {
                 material = LoadOrNull<Material>(c, *skin.look, error);
                 if (!material) {

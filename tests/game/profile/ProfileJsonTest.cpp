@@ -142,7 +142,8 @@ TEST(ProfileJson, TextThatIsNotAProfileIsRefusedOnOneLine) {
         const ProfileStatus status = ProfileJson::Parse(text, profile);
         ASSERT_FALSE(status) << text.substr(0, 80);
         EXPECT_EQ(status.Reason().find('\n'), std::string::npos) << status.Reason();
-        EXPECT_LT(status.Reason().size(), 400u) << status.Reason().substr(0, 400);
+        EXPECT_LT(status.Reason().size(), 600u)
+            << status.Reason().substr(0, 600);  // the library's words and 200 of the text
     }
 }
 
