@@ -53,6 +53,8 @@ struct Options {
 constexpr double kScriptFrameSeconds = 1.0 / 60.0;
 /// Shown in the window while autoplay searches.
 constexpr const char* kAutoplaySearchScene = "content/scenes/AutoplaySearch.json";
+// A day of the shortest frames; beyond it a frame count no longer fits an int.
+constexpr int kMaxScriptFrames = 1'000'000'000;
 
 /// Feeds a replayed script into the platform's input before the platform begins the frame;
 /// added to the engine before the platform so that its turn comes first. In a window, the
@@ -175,7 +177,7 @@ int main(int argc, char** argv) {
     cli.add_option("--frames", options.frames, "frames to run before quitting (headless default 120)")
         ->check(CLI::PositiveNumber);
     cli.add_option("--dt", options.dt, "seconds per frame on a fixed clock (headless default 1/60)")
-        ->check(CLI::PositiveNumber);
+        ->check(CLI::Range(luvora::InputScript::kMinFrameSeconds, luvora::InputScript::kMaxFrameSeconds));
     cli.add_flag("--headless", options.headless, "run without a window, on a fixed clock");
     cli.add_option("--screenshot", options.screenshot, "write a PNG of the last frame to this file");
     cli.add_option("--size", options.size, "window size in points, or picture size headless (WxH)");
@@ -247,8 +249,13 @@ int main(int argc, char** argv) {
         // Headless replays run the whole script (to the win, autoplayed) and three seconds more:
         // the last ball's roll into the goal and the two-second check before the verdict.
         const double until = autoplay ? std::max(autoplay->winSeconds, script.duration()) : script.duration();
-        options.frames =
-            static_cast<int>(std::ceil(until / options.dt)) + static_cast<int>(std::ceil(3.0 / options.dt));
+        const double frames = std::ceil(until / options.dt) + std::ceil(3.0 / options.dt);
+        if (!(frames <= kMaxScriptFrames)) {
+            std::fprintf(stderr, "luvora: the script lasts %.0f frames of %g s, more than %d\n", frames,
+                         options.dt, kMaxScriptFrames);
+            return 1;
+        }
+        options.frames = static_cast<int>(frames);
     }
 
     luvora::platform::PlatformOptions platformOptions;

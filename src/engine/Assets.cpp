@@ -1,5 +1,6 @@
 // The asset cache and the table of loaders.
 #include "engine/Assets.h"
+#include "engine/CheckedJson.h"
 
 #include "engine/DecodedFileCache.h"
 
@@ -49,13 +50,13 @@ std::shared_ptr<void> Assets::Load(std::type_index kind, const std::string& path
     if (auto cached = cache_[key].lock()) return cached;
     const AssetLoader* loader = AssetLoaders::Find(kind);
     if (!loader) {
-        error = std::string("no loader for assets like \"") + path + "\"";
+        error = "no loader for assets like " + Quote(path);
         return nullptr;
     }
     const std::string full = FullPath(path);
     std::error_code fileError;
     if (!std::filesystem::is_regular_file(full, fileError)) {
-        error = "no asset \"" + path + "\"";
+        error = "no asset " + Quote(path);
         return nullptr;
     }
     auto asset = (*loader)(full, error);

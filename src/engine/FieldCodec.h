@@ -1,6 +1,8 @@
 // Reading designer values from scene documents into typed component fields.
 #pragma once
 
+#include "engine/CheckedJson.h"
+#include "engine/Entry.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 
@@ -8,10 +10,14 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
@@ -48,6 +54,21 @@ inline std::optional<std::string> Expected(const char* what) {
     return std::string("expected ") + what;
 }
 
+/// Whether the JSON integer `v` fits a T.
+template <typename T>
+bool FitsInteger(const nlohmann::json& v) {
+    if (v.is_number_unsigned())
+        return v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+    const std::int64_t i = v.get<std::int64_t>();
+    if constexpr (std::is_signed_v<T>) {
+        return i >= static_cast<std::int64_t>(std::numeric_limits<T>::min()) &&
+               (sizeof(T) >= 8 || i <= static_cast<std::int64_t>(std::numeric_limits<T>::max()));
+    } else {
+        return i >= 0 &&
+               static_cast<std::uint64_t>(i) <= static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+    }
+}
+
 template <int N>
 std::optional<std::string> ReadFloats(const nlohmann::json& value, float (&out)[N]) {
     if (!value.is_array() || value.size() != N)
@@ -55,8 +76,9 @@ std::optional<std::string> ReadFloats(const nlohmann::json& value, float (&out)[
                         : N == 3 ? "an array of 3 numbers"
                                  : "an array of 4 numbers");
     for (int i = 0; i < N; ++i) {
-        if (!value[static_cast<std::size_t>(i)].is_number()) return Expected("numbers in the array");
-        out[i] = value[static_cast<std::size_t>(i)].get<float>();
+        const std::optional<float> number = FiniteFloat(value[static_cast<std::size_t>(i)]);
+        if (!number) return Expected("finite numbers in the array");
+        out[i] = *number;
     }
     return std::nullopt;
 }
@@ -75,6 +97,7 @@ template <typename T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static std::optional<std::string> Read(const nlohmann::json& v, T& out, LoadContext&) {
         if (!v.is_number_integer()) return detail::Expected("an integer");
+        if (!detail::FitsInteger<T>(v)) return detail::Expected("an integer in range");
         out = v.get<T>();
         return std::nullopt;
     }
@@ -84,7 +107,10 @@ template <typename T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static std::optional<std::string> Read(const nlohmann::json& v, T& out, LoadContext&) {
         if (!v.is_number()) return detail::Expected("a number");
-        out = v.get<T>();
+        const std::optional<float> asFloat = FiniteFloat(v);
+        const bool fits = std::is_same_v<T, float> ? asFloat.has_value() : std::isfinite(v.get<double>());
+        if (!fits) return detail::Expected("a finite number");
+        out = std::is_same_v<T, float> ? static_cast<T>(*asFloat) : static_cast<T>(v.get<double>());
         return std::nullopt;
     }
 };
@@ -93,7 +119,8 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
 template <typename T>
 struct FieldCodec<T, std::enable_if_t<std::is_enum_v<T>>> {
     static std::optional<std::string> Read(const nlohmann::json& v, T& out, LoadContext&) {
-        if (!v.is_number_integer()) return detail::Expected("an integer");
+        if (!v.is_number_integer() || !detail::FitsInteger<std::underlying_type_t<T>>(v))
+            return detail::Expected("an integer");
         out = static_cast<T>(v.get<std::underlying_type_t<T>>());
         return std::nullopt;
     }
@@ -157,7 +184,7 @@ struct FieldCodec<Ref<GameObject>> {
         std::string path = v.get<std::string>();
         c.Defer([&out, path](LoadContext& context) -> std::optional<std::string> {
             GameObject* object = context.FindObject(path);
-            if (!object) return "no object \"" + path + "\"";
+            if (!object) return "no object " + Quote(path);
             out = object;
             return std::nullopt;
         });
@@ -178,9 +205,9 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
         std::string path = v.get<std::string>();
         c.Defer([&out, path](LoadContext& context) -> std::optional<std::string> {
             GameObject* object = context.FindObject(path);
-            if (!object) return "no object \"" + path + "\"";
+            if (!object) return "no object " + Quote(path);
             T* component = object->template GetComponent<T>();
-            if (!component) return "object \"" + path + "\" has no " + ComponentTypeName(typeid(T));
+            if (!component) return "object " + Quote(path) + " has no " + ComponentTypeName(typeid(T));
             out = component;
             return std::nullopt;
         });
@@ -204,6 +231,23 @@ struct FieldCodec<std::shared_ptr<T>> {
         return std::nullopt;
     }
 };
+
+/// A list of at most `maxCount` elements; an error names the element index. Lists whose every
+/// element costs real work (walls, colliders) pass a bound, so a huge one is refused up front.
+template <typename T>
+std::optional<std::string> ReadBoundedList(const nlohmann::json& v, std::vector<T>& out, LoadContext& c,
+                                           std::size_t maxCount) {
+    if (!v.is_array()) return detail::Expected("an array");
+    if (v.size() > maxCount) return "at most " + std::to_string(maxCount) + " elements";
+    out.clear();
+    out.resize(v.size());
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        if (auto error = FieldCodec<T>::Read(v[i], out[i], c)) {
+            return "[" + std::to_string(i) + "]: " + *error;
+        }
+    }
+    return std::nullopt;
+}
 
 /// Lists of any readable type; an error names the element index.
 template <typename T>
@@ -242,13 +286,14 @@ template <typename R>
 std::optional<std::string> ReadRecord(const nlohmann::json& v, R& out, LoadContext& c,
                                       const std::vector<RecordMember<R>>& members) {
     if (!v.is_object()) return detail::Expected("an object");
+    std::vector<std::string_view> names;
+    for (const RecordMember<R>& member : members) names.push_back(member.key);
+    if (auto problem = Entry(v, "").BeginWith(names, "not a member of this record")) return problem;
     for (const auto& [key, value] : v.items()) {
-        const RecordMember<R>* member = nullptr;
-        for (const RecordMember<R>& candidate : members) {
-            if (key == candidate.key) member = &candidate;
+        for (const RecordMember<R>& member : members) {
+            if (key != member.key) continue;
+            if (auto error = member.read(value, out, c)) return KeyForPath(key) + ": " + *error;
         }
-        if (!member) return key + ": not a member of this record";
-        if (auto error = member->read(value, out, c)) return key + ": " + *error;
     }
     return std::nullopt;
 }

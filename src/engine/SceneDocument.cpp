@@ -2,7 +2,9 @@
 #include "engine/SceneDocument.h"
 
 #include "engine/Assets.h"
+#include "engine/CheckedJson.h"
 #include "engine/Component.h"
+#include "engine/Entry.h"
 #include "engine/FileSystem.h"
 #include "engine/Scene.h"
 #include "engine/TypeRegistry.h"
@@ -30,13 +32,14 @@ namespace {
 [[maybe_unused]] const bool kPrefabLoader =
     AssetLoaders::Register(std::type_index(typeid(Prefab)),
                            [](const std::string& fullPath, std::string& error) -> std::shared_ptr<void> {
-                               const auto text = ReadWholeFile(fullPath);
-                               if (!text) {
-                                   error = "cannot read prefab";
+                               nlohmann::json json;
+                               if (auto problem = ReadCheckedJson(fullPath, json)) {
+                                   error = *problem == "cannot read the file" ? "cannot read prefab"
+                                           : *problem == "not valid JSON"     ? "prefab is not a JSON object"
+                                                                              : "prefab " + *problem;
                                    return nullptr;
                                }
-                               auto json = nlohmann::json::parse(*text, nullptr, false);
-                               if (json.is_discarded() || !json.is_object()) {
+                               if (!json.is_object()) {
                                    error = "prefab is not a JSON object";
                                    return nullptr;
                                }
@@ -47,6 +50,11 @@ namespace {
                            });
 
 constexpr int kMaxPrefabDepth = 16;
+/// Objects inside objects, prefabs included; shipped scenes nest fewer than 10. Every walk of
+/// the object tree (building, finding, activating, destroying) recurses once per level.
+constexpr int kMaxObjectDepth = 64;
+/// Objects built from one document, prefabs included; the largest shipped scene has a few hundred.
+constexpr int kMaxObjects = 20000;
 
 /// Builds objects and collects references, then resolves them once everything exists.
 class DocumentBuilder final : public LoadContext {
@@ -57,9 +65,13 @@ public:
     /// Builds one object (and its children) from `json`; `where` is its entry path. The top
     /// object of a prefab is the root that "./" paths inside it start from.
     std::unique_ptr<GameObject> BuildObject(const nlohmann::json& json, const std::string& where,
-                                            int prefabDepth, bool isPrefabTop) {
+                                            int prefabDepth, bool isPrefabTop, int objectDepth) {
         if (error_) return nullptr;
         if (!json.is_object()) return Fail(where, "expected an object description");
+        if (objectDepth >= kMaxObjectDepth)
+            return Fail(where, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+        if (++objectCount_ > kMaxObjects)
+            return Fail(where, "more than " + std::to_string(kMaxObjects) + " objects in one document");
         GameObject* outerRoot = prefabRoot_;
         std::unique_ptr<GameObject> object;
         if (json.contains("prefab")) {
@@ -70,15 +82,16 @@ public:
             auto prefab = assets_.Load<Prefab>(prefabPath, loadError);
             if (!prefab) return Fail(where + ".prefab", loadError);
             // The prefab's own description first, then this instance's entries on top of it.
-            object =
-                BuildObject(prefab->object, where + " (prefab " + prefabPath + ")", prefabDepth + 1, true);
+            --objectCount_;  // the prefab's top object is this one
+            object = BuildObject(prefab->object, where + " (prefab " + OneLine(prefabPath) + ")",
+                                 prefabDepth + 1, true, objectDepth);
             if (!object) return nullptr;
             prefabRoot_ = object.get();
-            ApplyObjectEntries(*object, json, where, /*isPrefabInstance=*/true, prefabDepth);
+            ApplyObjectEntries(*object, json, where, /*isPrefabInstance=*/true, prefabDepth, objectDepth);
         } else {
             object = std::make_unique<GameObject>("GameObject");
             if (isPrefabTop) prefabRoot_ = object.get();
-            ApplyObjectEntries(*object, json, where, /*isPrefabInstance=*/false, prefabDepth);
+            ApplyObjectEntries(*object, json, where, /*isPrefabInstance=*/false, prefabDepth, objectDepth);
         }
         prefabRoot_ = outerRoot;
         if (error_) return nullptr;
@@ -136,15 +149,20 @@ private:
         if (!error_) error_ = Message(where, problem);
         return nullptr;
     }
+    /// A problem that already names its entry ("objects[0].colour: unknown field").
+    std::nullptr_t FailWith(const std::string& problem) {
+        if (!error_) error_ = file_ + ": " + problem;
+        return nullptr;
+    }
 
     void ApplyObjectEntries(GameObject& object, const nlohmann::json& json, const std::string& where,
-                            bool isPrefabInstance, int prefabDepth);
+                            bool isPrefabInstance, int prefabDepth, int objectDepth);
     void ApplyTransform(GameObject& object, const nlohmann::json& json, const std::string& where);
     void AddComponents(GameObject& object, const nlohmann::json& list, const std::string& where);
     void SetFields(Component& component, const ComponentType& type, const nlohmann::json& json,
                    const std::string& where);
     void AddChildren(GameObject& object, const nlohmann::json& list, const std::string& where,
-                     int prefabDepth);
+                     int prefabDepth, int objectDepth);
     void ApplyOverrides(GameObject& object, const nlohmann::json& overrides, const std::string& where);
 
     std::string file_;
@@ -154,17 +172,20 @@ private:
     std::optional<std::string> error_;
     std::string currentPath_;
     GameObject* prefabRoot_ = nullptr;
+    int objectCount_ = 0;
 };
 
 void DocumentBuilder::ApplyObjectEntries(GameObject& object, const nlohmann::json& json,
-                                         const std::string& where, bool isPrefabInstance, int prefabDepth) {
-    static const std::set<std::string> kObjectKeys = {
-        "name", "tag", "layer", "active", "transform", "components", "children", "prefab", "overrides"};
-    for (const auto& [key, value] : json.items()) {
-        if (!kObjectKeys.count(key)) return void(Fail(where + "." + key, "unknown field"));
-        if (key == "overrides" && !isPrefabInstance)
-            return void(Fail(where + ".overrides", "only prefab instances have overrides"));
+                                         const std::string& where, bool isPrefabInstance, int prefabDepth,
+                                         int objectDepth) {
+    const Entry entry(json, where);
+    if (auto problem = entry.Begin(
+            {"name", "tag", "layer", "active", "transform", "components", "children", "prefab", "overrides"},
+            "unknown field")) {
+        return void(FailWith(*problem));
     }
+    if (json.contains("overrides") && !isPrefabInstance)
+        return void(Fail(where + ".overrides", "only prefab instances have overrides"));
     if (json.contains("name")) {
         if (!json["name"].is_string()) return void(Fail(where + ".name", "expected a string"));
         object.name = json["name"].get<std::string>();
@@ -188,7 +209,8 @@ void DocumentBuilder::ApplyObjectEntries(GameObject& object, const nlohmann::jso
     if (error_) return;
     if (json.contains("components")) AddComponents(object, json["components"], where + ".components");
     if (error_) return;
-    if (json.contains("children")) AddChildren(object, json["children"], where + ".children", prefabDepth);
+    if (json.contains("children"))
+        AddChildren(object, json["children"], where + ".children", prefabDepth, objectDepth);
     if (error_) return;
     if (json.contains("overrides")) ApplyOverrides(object, json["overrides"], where + ".overrides");
 }
@@ -199,7 +221,7 @@ void DocumentBuilder::ApplyTransform(GameObject& object, const nlohmann::json& j
     Transform& t = object.transform();
     for (const auto& [key, value] : json.items()) {
         glm::vec3 v;
-        currentPath_ = where + "." + key;
+        currentPath_ = where + "." + KeyForPath(key);
         if (key != "position" && key != "rotation" && key != "scale")
             return void(Fail(currentPath_, "unknown field"));
         if (auto problem = FieldCodec<glm::vec3>::Read(value, v, *this))
@@ -221,10 +243,10 @@ void DocumentBuilder::AddComponents(GameObject& object, const nlohmann::json& li
         }
         const std::string typeName = json["type"].get<std::string>();
         const ComponentType* type = ComponentRegistry::Get().FindByName(typeName);
-        if (!type) return void(Fail(entry + ".type", "unknown component type \"" + typeName + "\""));
+        if (!type) return void(Fail(entry + ".type", "unknown component type " + Quote(typeName)));
         if (!type->create)
             return void(Fail(entry + ".type",
-                             "component type \"" + typeName + "\" cannot be created from a document"));
+                             "component type " + Quote(typeName) + " cannot be created from a document"));
         Component* component = object.AttachComponent(type->create());
         SetFields(*component, *type, json, entry);
     }
@@ -234,7 +256,7 @@ void DocumentBuilder::SetFields(Component& component, const ComponentType& type,
                                 const std::string& where) {
     for (const auto& [key, value] : json.items()) {
         if (key == "type") continue;
-        currentPath_ = where + "." + key;
+        currentPath_ = where + "." + KeyForPath(key);
         if (key == "enabled") {
             if (!value.is_boolean()) return void(Fail(currentPath_, "expected true or false"));
             component.SetEnabled(value.get<bool>());
@@ -247,11 +269,11 @@ void DocumentBuilder::SetFields(Component& component, const ComponentType& type,
 }
 
 void DocumentBuilder::AddChildren(GameObject& object, const nlohmann::json& list, const std::string& where,
-                                  int prefabDepth) {
+                                  int prefabDepth, int objectDepth) {
     if (!list.is_array()) return void(Fail(where, "expected an array of objects"));
     for (std::size_t i = 0; i < list.size() && !error_; ++i) {
         const std::string entry = where + "[" + std::to_string(i) + "]";
-        auto child = BuildObject(list[i], entry, prefabDepth, false);
+        auto child = BuildObject(list[i], entry, prefabDepth, false, objectDepth + 1);
         if (!child) return;
         object.AddChild(std::move(child));
     }
@@ -262,26 +284,26 @@ void DocumentBuilder::ApplyOverrides(GameObject& object, const nlohmann::json& o
     // "overrides": {"Child/Path": {"ComponentType": {"field": value}}}, "." for the root.
     if (!overrides.is_object()) return void(Fail(where, "expected an object"));
     for (const auto& [path, byType] : overrides.items()) {
-        const std::string entry = where + "." + path;
+        const std::string entry = where + "." + KeyForPath(path);
         GameObject* target = &object;
         if (path != ".") {
             Transform* found = object.transform().Find(path);
-            if (!found) return void(Fail(entry, "no object \"" + path + "\" in the prefab"));
+            if (!found) return void(Fail(entry, "no object " + Quote(path) + " in the prefab"));
             target = &found->gameObject();
         }
         if (!byType.is_object()) return void(Fail(entry, "expected an object of component types"));
         for (const auto& [typeName, fields] : byType.items()) {
             const ComponentType* type = ComponentRegistry::Get().FindByName(typeName);
-            if (!type)
-                return void(Fail(entry + "." + typeName, "unknown component type \"" + typeName + "\""));
+            const std::string typeEntry = entry + "." + KeyForPath(typeName);
+            if (!type) return void(Fail(typeEntry, "unknown component type " + Quote(typeName)));
             Component* component = nullptr;
             for (const auto& c : target->components()) {
-                if (std::type_index(typeid(*c)) == type->type) component = c.get();
+                const Component& candidate = *c;
+                if (std::type_index(typeid(candidate)) == type->type) component = c.get();
             }
-            if (!component) return void(Fail(entry + "." + typeName, "object has no " + typeName));
-            if (!fields.is_object())
-                return void(Fail(entry + "." + typeName, "expected an object of fields"));
-            SetFields(*component, *type, fields, entry + "." + typeName);
+            if (!component) return void(Fail(typeEntry, "object has no " + typeName));
+            if (!fields.is_object()) return void(Fail(typeEntry, "expected an object of fields"));
+            SetFields(*component, *type, fields, typeEntry);
             if (error_) return;
         }
     }
@@ -290,12 +312,12 @@ void DocumentBuilder::ApplyOverrides(GameObject& object, const nlohmann::json& o
 std::optional<std::string> BuildInto(DocumentBuilder& builder, const nlohmann::json& document, Scene& scene) {
     if (!document.is_object()) return "expected a JSON object";
     for (const auto& [key, value] : document.items()) {
-        if (key != "objects") return "unknown top-level field \"" + key + "\"";
+        if (key != "objects") return "unknown top-level field " + Quote(key);
     }
     const auto objects = document.find("objects");
     if (objects == document.end() || !objects->is_array()) return "expected an \"objects\" array";
     for (std::size_t i = 0; i < objects->size(); ++i) {
-        auto root = builder.BuildObject((*objects)[i], "objects[" + std::to_string(i) + "]", 0, false);
+        auto root = builder.BuildObject((*objects)[i], "objects[" + std::to_string(i) + "]", 0, false, 0);
         if (!root) return builder.error();
         scene.AdoptRoot(std::move(root));
     }
@@ -343,10 +365,8 @@ std::optional<std::string> ExpandDocument(const nlohmann::json& document, Assets
 }
 
 std::optional<std::string> BuildSceneFromDocument(const std::string& path, Scene& scene, Assets& assets) {
-    const auto text = ReadWholeFile(assets.FullPath(path));
-    if (!text) return path + ": cannot read the file";
-    const auto document = nlohmann::json::parse(*text, nullptr, false);
-    if (document.is_discarded()) return path + ": not valid JSON";
+    nlohmann::json document;
+    if (auto problem = ReadCheckedJson(assets.FullPath(path), document)) return path + ": " + *problem;
     nlohmann::json expanded;
     if (auto error = ExpandDocument(document, assets, expanded)) return path + ": " + *error;
     return BuildSceneFromJson(expanded, path, scene, assets);
@@ -355,7 +375,7 @@ std::optional<std::string> BuildSceneFromDocument(const std::string& path, Scene
 std::unique_ptr<GameObject> BuildPrefab(const Prefab& prefab, Assets& assets,
                                         const std::vector<Scene*>& lookup, std::string& error) {
     DocumentBuilder builder(prefab.path, assets, lookup);
-    auto root = builder.BuildObject(prefab.object, "object", 1, true);
+    auto root = builder.BuildObject(prefab.object, "object", 1, true, 0);
     if (auto problem = root ? builder.ResolveAll() : builder.error()) {
         error = *problem;
         return nullptr;

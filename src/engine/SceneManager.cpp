@@ -1,5 +1,6 @@
 // Build list look-ups and the load, build and activation of scenes.
 #include "engine/SceneManager.h"
+#include "engine/CheckedJson.h"
 
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
@@ -38,8 +39,8 @@ SceneManager::~SceneManager() {
 std::optional<std::string> SceneManager::LoadBuildList(const std::string& path) {
     const auto text = ReadWholeFile(engine_.assets().FullPath(path));
     if (!text) return path + ": cannot read the build list";
-    const auto document = nlohmann::json::parse(*text, nullptr, false);
-    if (document.is_discarded() || !document.is_object() || !document.contains("scenes") ||
+    nlohmann::json document;
+    if (ParseCheckedJson(*text, document) || !document.is_object() || !document.contains("scenes") ||
         !document["scenes"].is_array()) {
         return path + ": expected {\"scenes\": [paths...]}";
     }
@@ -57,7 +58,7 @@ std::optional<std::string> SceneManager::SetBuildList(std::vector<std::string> s
     for (std::size_t i = 0; i < scenePaths.size(); ++i) {
         std::error_code error;
         if (!std::filesystem::is_regular_file(engine_.assets().FullPath(scenePaths[i]), error)) {
-            return listName + ": scenes[" + std::to_string(i) + "]: no file \"" + scenePaths[i] + "\"";
+            return listName + ": scenes[" + std::to_string(i) + "]: no file " + Quote(scenePaths[i]);
         }
     }
     buildList_ = std::move(scenePaths);

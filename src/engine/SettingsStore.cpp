@@ -1,6 +1,7 @@
 // The key-value settings store and its JSON file.
 #include "engine/SettingsStore.h"
 
+#include "engine/CheckedJson.h"
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
@@ -20,8 +21,8 @@ SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) {
         Log::Error("Cannot read the settings: {}; they are not saved in this run", read.error);
         return;
     }
-    const auto document = nlohmann::json::parse(read.bytes, nullptr, false);
-    if (document.is_discarded() || !document.is_object()) {
+    nlohmann::json document;
+    if (ParseCheckedJson(read.bytes, document) || !document.is_object()) {
         Log::Warning("Settings file {} is damaged; starting with empty settings", path_);
         return;
     }
@@ -46,7 +47,8 @@ bool SettingsStore::Save() {
     }
     nlohmann::json document = nlohmann::json::object();
     for (const auto& [key, value] : values_) document[key] = value;
-    if (auto error = WriteFileDurably(path_, document.dump(2) + "\n")) {
+    if (auto error = WriteFileDurably(
+            path_, document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n")) {
         Log::Error("Settings not saved: {}", *error);
         return false;
     }

@@ -6,7 +6,8 @@
 namespace luvora {
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
-    std::stable_sort(keys_.begin(), keys_.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    std::stable_sort(keys_.begin(), keys_.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
 
 void AnimationCurve::AddKey(Keyframe key) {
@@ -17,7 +18,9 @@ void AnimationCurve::AddKey(Keyframe key) {
 
 float AnimationCurve::Evaluate(float time) const {
     if (keys_.empty()) return 0.0f;
-    if (time <= keys_.front().time) return keys_.front().value;
+    // Written so that NaN lands here too: it compares false with every key, and the search
+    // below would then run past the last one.
+    if (!(time > keys_.front().time)) return keys_.front().value;
     if (time >= keys_.back().time) return keys_.back().value;
     auto next = std::upper_bound(keys_.begin(), keys_.end(), time,
                                  [](float t, const Keyframe& k) { return t < k.time; });
@@ -44,11 +47,13 @@ std::optional<std::string> FieldCodec<AnimationCurve>::Read(const nlohmann::json
             return "[" + std::to_string(i) + "]: expected a key with time and value";
         }
         Keyframe key;
-        for (auto [name, field] : {std::pair{"time", &key.time}, std::pair{"value", &key.value},
-                                   std::pair{"inTangent", &key.inTangent}, std::pair{"outTangent", &key.outTangent}}) {
+        for (auto [name, field] :
+             {std::pair{"time", &key.time}, std::pair{"value", &key.value},
+              std::pair{"inTangent", &key.inTangent}, std::pair{"outTangent", &key.outTangent}}) {
             if (!k.contains(name)) continue;
-            if (!k[name].is_number()) return "[" + std::to_string(i) + "]." + name + ": expected a number";
-            *field = k[name].get<float>();
+            const std::optional<float> number = FiniteFloat(k[name]);
+            if (!number) return "[" + std::to_string(i) + "]." + name + ": expected a finite number";
+            *field = *number;
         }
         keys.push_back(key);
     }

@@ -1,12 +1,13 @@
 // The texture asset loader: PNG/JPEG files through stb_image, pattern files through the
 // engine's generator.
 #include "engine/Assets.h"
+#include "engine/CheckedJson.h"
 #include "engine/DecodedFileCache.h"
 #include "engine/render/Texture.h"
 #include "engine/render/TexturePattern.h"
 
-#include <nlohmann/json.hpp>
 #include <stb_image.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -28,10 +29,10 @@ std::shared_ptr<void> LoadTexture(const std::string& fullPath, std::string& erro
 
 std::optional<Texture> DecodeTexture(const std::string& fullPath, std::string& error) {
     if (std::filesystem::path(fullPath).extension() == ".json") {
-        std::ifstream file(fullPath);
-        const nlohmann::json description = nlohmann::json::parse(file, nullptr, false);
-        if (description.is_discarded()) {
-            error = "\"" + fullPath + "\" is not valid JSON";
+        nlohmann::json description;
+        if (auto problem = ReadCheckedJson(fullPath, description)) {
+            error = *problem == "not valid JSON" ? Quote(fullPath) + " is not valid JSON"
+                                                 : fullPath + ": " + *problem;
             return std::nullopt;
         }
         auto texture = GenerateTexture(description, error);
@@ -43,14 +44,15 @@ std::optional<Texture> DecodeTexture(const std::string& fullPath, std::string& e
     stbi_uc* data = stbi_load(fullPath.c_str(), &width, &height, &channels, 4);
     if (!data) {
         const char* reason = stbi_failure_reason();
-        error = "cannot decode \"" + fullPath + "\": " + (reason ? reason : "unknown format");
+        error = "cannot decode " + Quote(fullPath) + ": " + (reason ? reason : "unknown format");
         return std::nullopt;
     }
     Texture texture;
     texture.name = fullPath;
     texture.width = width;
     texture.height = height;
-    texture.pixels.assign(data, data + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    texture.pixels.assign(data,
+                          data + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     stbi_image_free(data);
     return texture;
 }

@@ -102,6 +102,23 @@ struct BadCase {
 
 class BadDocument : public ::testing::TestWithParam<BadCase> {};
 
+std::string Repeat(const std::string& piece, std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += piece;
+    return text;
+}
+
+// Hostile documents: each once crashed or hung the loader.
+const std::string kDeepChildren =
+    R"({"objects": [)" + Repeat(R"({"children": [)", 8000) + Repeat("]}", 8000) + "]}";
+const std::string kDeepArrays = R"({"objects": [{"components": [{"type": "Probe", "numbers": )" +
+                                Repeat("[", 150000) + Repeat("]", 150000) + "}]}]}";
+const std::string kManyObjects = R"({"objects": [{}, )" + Repeat("{}, ", 20000) + "{}]}";
+const std::string kLongType =
+    R"({"objects": [{"components": [{"type": ")" + std::string(300, 'x') + R"("}]}]})";
+const std::string kLongTypeError =
+    "objects[0].components[0].type: unknown component type \"" + std::string(200, 'x') + "\"...";
+
 TEST_P(BadDocument, IsRefusedWithOneMessageAndTheActiveSceneStays) {
     HeadlessGame game;
     ASSERT_EQ(game.LoadDocument("tests/engine/scenes/bad_base.json"), std::nullopt);
@@ -120,37 +137,86 @@ TEST_P(BadDocument, IsRefusedWithOneMessageAndTheActiveSceneStays) {
 INSTANTIATE_TEST_SUITE_P(
     Table, BadDocument,
     ::testing::Values(
-        BadCase{"UnknownType",
-                R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"type": "Probe"}, {"type": "Nope"}]}]})",
-                R"(objects[1].components[1].type: unknown component type "Nope")"},
-        BadCase{"UnknownField", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "cuont": 1}]}]})",
+        BadCase{
+            "UnknownType",
+            R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"type": "Probe"}, {"type": "Nope"}]}]})",
+            R"(objects[1].components[1].type: unknown component type "Nope")"},
+        BadCase{"UnknownField",
+                R"({"objects": [{"name": "A", "components": [{"type": "Probe", "cuont": 1}]}]})",
                 "objects[0].components[0].cuont: unknown field of Probe"},
-        BadCase{"WrongType", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": "7"}]}]})",
+        BadCase{"WrongType",
+                R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": "7"}]}]})",
                 "objects[0].components[0].count: expected an integer"},
-        BadCase{"FloatForInteger", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": 7.5}]}]})",
+        BadCase{"FloatForInteger",
+                R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": 7.5}]}]})",
                 "objects[0].components[0].count: expected an integer"},
         BadCase{"MissingObject",
                 R"({"objects": [{"name": "A"}, {"name": "B"}, {"name": "C"},
                     {"name": "D", "components": [{"type": "Probe"}, {"type": "Probe", "target": "Canvas/TimeBar"}]}]})",
                 R"(objects[3].components[1].target: no object "Canvas/TimeBar")"},
-        BadCase{"MissingComponent", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "peer": "A/B"}],
+        BadCase{"MissingComponent",
+                R"({"objects": [{"name": "A", "components": [{"type": "Probe", "peer": "A/B"}],
                     "children": [{"name": "B"}]}]})",
                 R"(objects[0].components[0].peer: object "A/B" has no Probe)"},
-        BadCase{"MissingAsset", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "blob": "assets/none.txt"}]}]})",
-                R"(objects[0].components[0].blob: no asset "assets/none.txt")"},
+        BadCase{
+            "MissingAsset",
+            R"({"objects": [{"name": "A", "components": [{"type": "Probe", "blob": "assets/none.txt"}]}]})",
+            R"(objects[0].components[0].blob: no asset "assets/none.txt")"},
         BadCase{"MissingPrefab", R"({"objects": [{"prefab": "content/prefabs/None.json"}]})",
                 R"(objects[0].prefab: no asset "content/prefabs/None.json")"},
         BadCase{"BadChild", R"({"objects": [{"name": "A", "children": [{"name": "B", "layer": 40}]}]})",
                 "objects[0].children[0].layer: expected an integer from 0 to 31"},
-        BadCase{"UnknownObjectKey", R"({"objects": [{"name": "A", "colour": 3}]})", "objects[0].colour: unknown field"},
-        BadCase{"NotJson", R"({"objects": [)", "not valid JSON"}),
+        BadCase{"UnknownObjectKey", R"({"objects": [{"name": "A", "colour": 3}]})",
+                "objects[0].colour: unknown field"},
+        BadCase{"NotJson", R"({"objects": [)", "not valid JSON"},
+        BadCase{"DeepChildren", kDeepChildren.c_str(), "nests deeper than 128 levels"},
+        BadCase{"DeepArrays", kDeepArrays.c_str(), "nests deeper than 128 levels"},
+        BadCase{"TooManyObjects", kManyObjects.c_str(),
+                "objects[20000]: more than 20000 objects in one document"},
+        BadCase{"FloatOutOfRange",
+                R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": 1e39}]}]})",
+                "objects[0].components[0].speed: expected a finite number"},
+        BadCase{"HugePosition", R"({"objects": [{"name": "A", "transform": {"position": [0, 4.2e110, 0]}}]})",
+                "objects[0].transform.position: expected finite numbers in the array"},
+        BadCase{"IntegerOutOfRange",
+                R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": 9999999999}]}]})",
+                "objects[0].components[0].count: expected an integer in range"},
+        BadCase{"NewlineInType", R"({"objects": [{"components": [{"type": "Probe\nERROR forged line"}]}]})",
+                R"(objects[0].components[0].type: unknown component type "Probe\nERROR forged line")"},
+        BadCase{"NewlineInKey",
+                R"({"objects": [{"name": "A", "components": [{"type": "Probe", "x\ny": 1}]}]})",
+                R"(objects[0].components[0]."x\ny": unknown field of Probe)"},
+        BadCase{"LongType", kLongType.c_str(), kLongTypeError.c_str()}),
     [](const auto& param) { return std::string(param.param.name); });
+
+TEST(SceneDocument, ObjectsNestedThroughPrefabsStopAtSixtyFourLevels) {
+    // Each file stays far inside the JSON limit; only the prefab chain makes the tree deep.
+    HeadlessGame game;
+    const auto chain = [](int levels, const std::string& leaf) {
+        std::string text;
+        for (int i = 0; i < levels; ++i) text += R"({"name": "L", "children": [)";
+        text += leaf;
+        for (int i = 0; i < levels; ++i) text += "]}";
+        return text;
+    };
+    const std::string prefab = game.dataPath() + "/Deep.json";
+    std::ofstream(prefab) << chain(40, "{}");
+    const std::string scene = game.dataPath() + "/Scene.json";
+    std::ofstream(scene) << R"({"objects": [)" + chain(23, R"({"prefab": ")" + prefab + R"("})") + "]}";
+    EXPECT_EQ(game.LoadDocument(scene), std::nullopt);  // 23 + 41 = 64 levels
+
+    std::ofstream(scene) << R"({"objects": [)" + chain(24, R"({"prefab": ")" + prefab + R"("})") + "]}";
+    const auto error = game.LoadDocument(scene);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_THAT(*error, ::testing::EndsWith(": objects nest deeper than 64 levels"));
+}
 
 TEST(BuildList, NamesScenesByFileAndRefusesAMissingFile) {
     HeadlessGame game;
     SceneManager& scenes = game.engine().scenes();
-    ASSERT_EQ(scenes.SetBuildList({"tests/engine/scenes/bad_base.json", "tests/engine/scenes/other_scene.json"}),
-              std::nullopt);
+    ASSERT_EQ(
+        scenes.SetBuildList({"tests/engine/scenes/bad_base.json", "tests/engine/scenes/other_scene.json"}),
+        std::nullopt);
     EXPECT_EQ(scenes.sceneCountInBuildSettings(), 2);
     EXPECT_EQ(scenes.GetBuildIndexByName("other_scene"), 1);
     EXPECT_EQ(scenes.GetBuildIndexByName("Other_scene"), -1);  // exact and case-sensitive
@@ -166,8 +232,9 @@ TEST(BuildList, NamesScenesByFileAndRefusesAMissingFile) {
 TEST(AsyncLoad, HoldsAtNinetyPercentUntilActivationIsAllowed) {
     HeadlessGame game;
     SceneManager& scenes = game.engine().scenes();
-    ASSERT_EQ(scenes.SetBuildList({"tests/engine/scenes/bad_base.json", "tests/engine/scenes/other_scene.json"}),
-              std::nullopt);
+    ASSERT_EQ(
+        scenes.SetBuildList({"tests/engine/scenes/bad_base.json", "tests/engine/scenes/other_scene.json"}),
+        std::nullopt);
     ASSERT_EQ(scenes.LoadSceneNow(0), std::nullopt);
     Ref<GameObject> oldManagers = scenes.GetActiveScene().Find("Managers");
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace luvora {
 namespace {
 
@@ -21,6 +23,8 @@ TEST(AnimationCurve, EvaluatesCubicHermiteAndHoldsTheEndValues) {
     const AnimationCurve wide({Keyframe{0, 0, 1, 1}, Keyframe{2, 2, 1, 1}});
     EXPECT_NEAR(wide.Evaluate(0.5f), 0.5f, 1e-6f);
     EXPECT_FLOAT_EQ(AnimationCurve().Evaluate(0.3f), 0);
+    // NaN (a ball scaled to 0 reaches here) holds the first value instead of reading past the keys.
+    EXPECT_FLOAT_EQ(curve.Evaluate(std::numeric_limits<float>::quiet_NaN()), 1);
 }
 
 struct ForceCase {
@@ -117,7 +121,8 @@ TEST(Attraction, WithoutAnAttractorEveryOtherBodyPullsAndWithNoneItSwitchesOff) 
     });
     game.RunFrames(1);
     EXPECT_TRUE(pulled->enabled());
-    const float f = 10 * (Attraction::DefaultFalloff().Evaluate(0.1f) + Attraction::DefaultFalloff().Evaluate(0.2f));
+    const float f =
+        10 * (Attraction::DefaultFalloff().Evaluate(0.1f) + Attraction::DefaultFalloff().Evaluate(0.2f));
     EXPECT_NEAR(body->velocity().x, f * 0.02f, 1e-5f);
 }
 

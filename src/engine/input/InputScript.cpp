@@ -1,10 +1,13 @@
 // Reading and writing input scripts, line by line, with the line of every fault.
 #include "engine/input/InputScript.h"
 
+#include "engine/CheckedJson.h"
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -49,13 +52,14 @@ bool FiniteNumber(const json& value) {
     return value.is_number() && std::isfinite(value.get<double>());
 }
 
-/// Reads `count` finite numbers from an array field; false when it is not one.
+/// Reads `count` numbers that fit a float from an array field; false when it is not one.
 bool Numbers(const json& line, const char* field, std::size_t count, float* out) {
     const auto it = line.find(field);
     if (it == line.end() || !it->is_array() || it->size() != count) return false;
     for (std::size_t i = 0; i < count; ++i) {
-        if (!FiniteNumber((*it)[i])) return false;
-        out[i] = (*it)[i].get<float>();
+        const std::optional<float> number = FiniteFloat((*it)[i]);
+        if (!number) return false;
+        out[i] = *number;
     }
     return true;
 }
@@ -70,11 +74,17 @@ std::optional<std::string> ReadLine(const json& line, InputScript& script, bool&
 
     if (kindName == "clock") {
         for (const auto& [key, value] : line.items()) {
-            if (key != "kind" && key != "dt") return fmt::format("unknown field \"{}\" in a clock line", key);
+            if (key != "kind" && key != "dt")
+                return fmt::format("unknown field {} in a clock line", Quote(key));
         }
         const auto dt = line.find("dt");
         if (dt == line.end() || !FiniteNumber(*dt) || dt->get<double>() <= 0.0) {
             return "\"dt\" must be a positive number of seconds";
+        }
+        if (dt->get<double>() < InputScript::kMinFrameSeconds ||
+            dt->get<double>() > InputScript::kMaxFrameSeconds) {
+            return fmt::format("\"dt\" must be from {} to {} seconds", InputScript::kMinFrameSeconds,
+                               InputScript::kMaxFrameSeconds);
         }
         if (sawClock) return "a second clock line";
         sawClock = true;
@@ -83,7 +93,7 @@ std::optional<std::string> ReadLine(const json& line, InputScript& script, bool&
     }
 
     const auto kind = KindNamed(kindName);
-    if (!kind) return fmt::format("unknown kind \"{}\"", kindName);
+    if (!kind) return fmt::format("unknown kind {}", Quote(kindName));
     InputEvent parsed;
     parsed.kind = *kind;
     const bool touch = IsTouch(*kind);
@@ -91,11 +101,13 @@ std::optional<std::string> ReadLine(const json& line, InputScript& script, bool&
     for (const auto& [key, value] : line.items()) {
         const bool known = key == "t" || key == "kind" || (touch && (key == "finger" || key == "pos")) ||
                            (reading && key == "vector");
-        if (!known) return fmt::format("unknown field \"{}\" for kind \"{}\"", key, kindName);
+        if (!known) return fmt::format("unknown field {} for kind \"{}\"", Quote(key), kindName);
     }
     const auto t = line.find("t");
     if (t == line.end() || !FiniteNumber(*t) || t->get<double>() < 0.0)
         return "\"t\" must be seconds, 0 or more";
+    if (t->get<double>() > InputScript::kMaxSeconds)
+        return fmt::format("\"t\" must be at most {} seconds (a day)", InputScript::kMaxSeconds);
     parsed.time = t->get<double>();
     if (parsed.time < previousTime)
         return fmt::format("time {} is before the previous line's {}", parsed.time, previousTime);
@@ -136,8 +148,9 @@ std::optional<std::string> InputScript::Parse(std::string_view text, const std::
         if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
         if (raw.find_first_not_of(" \t") == std::string_view::npos) continue;
 
-        const json line = json::parse(raw, nullptr, /*allow_exceptions=*/false);
-        if (line.is_discarded()) return fmt::format("{}:{}: not valid JSON", fileName, lineNumber);
+        json line;
+        if (auto problem = ParseCheckedJson(raw, line))
+            return fmt::format("{}:{}: {}", fileName, lineNumber, *problem);
         std::optional<InputEvent> event;
         const double previous = script.events.empty() ? 0.0 : script.events.back().time;
         if (auto fault = ReadLine(line, script, sawClock, previous, event)) {
@@ -152,6 +165,9 @@ std::optional<std::string> InputScript::Parse(std::string_view text, const std::
 std::optional<std::string> InputScript::Load(const std::string& path, InputScript& out) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return fmt::format("{}: cannot open the input script", path);
+    std::error_code error;
+    if (std::filesystem::file_size(path, error) > kMaxBytes && !error)
+        return fmt::format("{}: larger than {} bytes", path, kMaxBytes);
     std::ostringstream text;
     text << file.rdbuf();
     return Parse(text.str(), path, out);
@@ -162,10 +178,10 @@ std::string FormatInputClock(double frameSeconds) {
 }
 
 std::string FormatInputEvent(const InputEvent& event) {
-    // Six decimals keep a frame's time well inside the player's tolerance; positions and
-    // readings are written in the shortest form that reads back to the same float.
+    // Times, positions and readings are written in the shortest form that reads back to the
+    // same double or float, so a recorded run replays exactly.
     const std::string head =
-        fmt::format(R"({{"t":{:.6f},"kind":"{}")", event.time, InputEventKindName(event.kind));
+        fmt::format(R"({{"t":{},"kind":"{}")", event.time, InputEventKindName(event.kind));
     switch (event.kind) {
         case InputEventKind::Down:
         case InputEventKind::Move:

@@ -41,6 +41,10 @@ struct InputEvent {
 /// Times never go backwards; blank lines are skipped; unknown fields are refused.
 struct InputScript {
     static constexpr int kMaxFingers = 32;
+    static constexpr double kMaxSeconds = 86400.0;        ///< latest event time: a day
+    static constexpr double kMinFrameSeconds = 0.0001;    ///< the clock's shortest frame
+    static constexpr double kMaxFrameSeconds = 1.0;       ///< and its longest
+    static constexpr std::size_t kMaxBytes = 256u << 20;  ///< largest script file
 
     double frameSeconds = 0.0;  ///< the fixed frame time it was recorded on; 0 = not stated
     std::vector<InputEvent> events;

@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 namespace luvora {
 
 InputScriptRecorder::InputScriptRecorder(double frameSeconds) {
@@ -19,6 +21,11 @@ std::optional<std::string> InputScriptRecorder::Open(const std::string& path) {
 }
 
 void InputScriptRecorder::Add(const InputEvent& event) {
+    // A value no script can hold would make the whole recording unreadable.
+    const bool finite = std::isfinite(event.time) && std::isfinite(event.position.x) &&
+                        std::isfinite(event.position.y) && std::isfinite(event.vector.x) &&
+                        std::isfinite(event.vector.y) && std::isfinite(event.vector.z);
+    if (!finite) return;
     script_.events.push_back(event);
     if (file_.is_open()) file_ << FormatInputEvent(event) << '\n';
 }

@@ -1,5 +1,6 @@
 // Material descriptions from JSON, the material asset loader and the document field.
 #include "engine/render/Material.h"
+#include "engine/CheckedJson.h"
 
 #include "engine/Assets.h"
 #include "engine/Log.h"
@@ -20,17 +21,18 @@ bool ReadVec(const nlohmann::json& value, int minCount, int maxCount, float* out
         return false;
     }
     for (std::size_t i = 0; i < value.size(); ++i) {
-        if (!value[i].is_number()) return false;
-        out[i] = value[i].get<float>();
+        const std::optional<float> number = FiniteFloat(value[i]);
+        if (!number) return false;
+        out[i] = *number;
     }
     return true;
 }
 
 std::shared_ptr<void> LoadMaterialFile(const std::string& fullPath, std::string& error) {
-    std::ifstream file(fullPath);
-    nlohmann::json description = nlohmann::json::parse(file, nullptr, false);
-    if (description.is_discarded()) {
-        error = "\"" + fullPath + "\" is not valid JSON";
+    nlohmann::json description;
+    if (auto problem = ReadCheckedJson(fullPath, description)) {
+        error =
+            problem == "not valid JSON" ? Quote(fullPath) + " is not valid JSON" : fullPath + ": " + *problem;
         return nullptr;
     }
     const std::filesystem::path folder = std::filesystem::path(fullPath).parent_path();
@@ -73,19 +75,19 @@ std::shared_ptr<Material> Material::FromJson(
             ok = ReadVec(value, 2, 2, t);
             if (ok) material->tiling = glm::vec2(t[0], t[1]);
         } else if (key == "specular") {
-            ok = value.is_number();
-            if (ok) material->specular = value.get<float>();
+            ok = FiniteFloat(value).has_value();
+            if (ok) material->specular = *FiniteFloat(value);
         } else if (key == "shininess") {
-            ok = value.is_number();
-            if (ok) material->shininess = value.get<float>();
+            ok = FiniteFloat(value).has_value();
+            if (ok) material->shininess = *FiniteFloat(value);
         } else if (key == "emission") {
             float e[3];
             ok = ReadVec(value, 3, 3, e);
             if (ok) material->emission = glm::vec3(e[0], e[1], e[2]);
         } else if (key == "reflectivity" || key == "rimPower" || key == "glow") {
-            ok = value.is_number();
+            ok = FiniteFloat(value).has_value();
             if (ok) {
-                const float number = value.get<float>();
+                const float number = *FiniteFloat(value);
                 (key == "reflectivity" ? material->reflectivity
                  : key == "glow"       ? material->glow
                                        : material->rimPower) = number;
@@ -98,11 +100,11 @@ std::shared_ptr<Material> Material::FromJson(
             ok = value.is_boolean();
             if (ok) material->unlit = value.get<bool>();
         } else {
-            error = "unknown material field \"" + key + "\"";
+            error = "unknown material field " + Quote(key);
             return nullptr;
         }
         if (!ok) {
-            error = "material field \"" + key + "\" has the wrong type";
+            error = "material field " + Quote(key) + " has the wrong type";
             return nullptr;
         }
     }

@@ -1,5 +1,6 @@
 // Mesh generation for the primitive shapes, and a cache so equal descriptions share geometry.
 #include "engine/render/Mesh.h"
+#include "engine/CheckedJson.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,7 +22,9 @@ public:
         mesh_.vertices.push_back({p, n, uv});
         return static_cast<std::uint32_t>(mesh_.vertices.size() - 1);
     }
-    void Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) { mesh_.indices.insert(mesh_.indices.end(), {a, b, c}); }
+    void Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        mesh_.indices.insert(mesh_.indices.end(), {a, b, c});
+    }
     /// a-b-c-d counter-clockwise seen from the front.
     void Quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
         Triangle(a, b, c);
@@ -54,7 +57,8 @@ void Sphere(Builder& b, const MeshDescription& d) {
         for (int j = 0; j <= around; ++j) {
             const float u = static_cast<float>(j) / static_cast<float>(around);
             const float azimuth = u * 2.0f * kPi;
-            const glm::vec3 n(std::sin(polar) * std::sin(azimuth), std::cos(polar), std::sin(polar) * std::cos(azimuth));
+            const glm::vec3 n(std::sin(polar) * std::sin(azimuth), std::cos(polar),
+                              std::sin(polar) * std::cos(azimuth));
             ids.push_back(b.Vertex(n * d.radius, n, glm::vec2(u, v)));
         }
     }
@@ -95,7 +99,8 @@ void Cylinder(Builder& b, const MeshDescription& d) {
                b.Vertex(n0 * d.radius + glm::vec3(0, top, 0), n0, {u0, 0}));
         const glm::vec3 up(0, 1, 0);
         const auto capUv = [](glm::vec3 n) { return glm::vec2(0.5f + n.x * 0.5f, 0.5f - n.z * 0.5f); };
-        b.Triangle(b.Vertex({0, top, 0}, up, {0.5f, 0.5f}), b.Vertex(n0 * d.radius + glm::vec3(0, top, 0), up, capUv(n0)),
+        b.Triangle(b.Vertex({0, top, 0}, up, {0.5f, 0.5f}),
+                   b.Vertex(n0 * d.radius + glm::vec3(0, top, 0), up, capUv(n0)),
                    b.Vertex(n1 * d.radius + glm::vec3(0, top, 0), up, capUv(n1)));
         b.Triangle(b.Vertex({0, -top, 0}, -up, {0.5f, 0.5f}),
                    b.Vertex(n1 * d.radius + glm::vec3(0, -top, 0), -up, capUv(n1)),
@@ -105,17 +110,18 @@ void Cylinder(Builder& b, const MeshDescription& d) {
 
 void RingArc(Builder& b, const MeshDescription& d) {
     const float sweep = std::clamp(d.sweepAngle, 0.1f, 360.0f);
-    const int steps = std::max(1, static_cast<int>(std::ceil(static_cast<float>(std::max(3, d.segments)) * sweep / 360.0f)));
+    const int steps = std::max(
+        1, static_cast<int>(std::ceil(static_cast<float>(std::max(3, d.segments)) * sweep / 360.0f)));
     const float ri = d.innerRadius, ro = d.outerRadius, h = d.height;
     const glm::vec3 up(0, 1, 0);
     for (int j = 0; j < steps; ++j) {
         const float t0 = static_cast<float>(j) / static_cast<float>(steps);
         const float t1 = static_cast<float>(j + 1) / static_cast<float>(steps);
         const glm::vec3 n0 = Around(d.startAngle + sweep * t0), n1 = Around(d.startAngle + sweep * t1);
-        b.Quad(b.Vertex(n0 * ro, n0, {t0, 1}), b.Vertex(n1 * ro, n1, {t1, 1}), b.Vertex(n1 * ro + up * h, n1, {t1, 0}),
-               b.Vertex(n0 * ro + up * h, n0, {t0, 0}));
-        b.Quad(b.Vertex(n1 * ri, -n1, {t1, 1}), b.Vertex(n0 * ri, -n0, {t0, 1}), b.Vertex(n0 * ri + up * h, -n0, {t0, 0}),
-               b.Vertex(n1 * ri + up * h, -n1, {t1, 0}));
+        b.Quad(b.Vertex(n0 * ro, n0, {t0, 1}), b.Vertex(n1 * ro, n1, {t1, 1}),
+               b.Vertex(n1 * ro + up * h, n1, {t1, 0}), b.Vertex(n0 * ro + up * h, n0, {t0, 0}));
+        b.Quad(b.Vertex(n1 * ri, -n1, {t1, 1}), b.Vertex(n0 * ri, -n0, {t0, 1}),
+               b.Vertex(n0 * ri + up * h, -n0, {t0, 0}), b.Vertex(n1 * ri + up * h, -n1, {t1, 0}));
         b.Quad(b.Vertex(n0 * ri + up * h, up, {t0, 0}), b.Vertex(n0 * ro + up * h, up, {t0, 1}),
                b.Vertex(n1 * ro + up * h, up, {t1, 1}), b.Vertex(n1 * ri + up * h, up, {t1, 0}));
     }
@@ -133,11 +139,16 @@ void Plane(Builder& b, const MeshDescription& d) {
 
 const char* ShapeName(MeshShape shape) {
     switch (shape) {
-        case MeshShape::Sphere: return "sphere";
-        case MeshShape::Box: return "box";
-        case MeshShape::Cylinder: return "cylinder";
-        case MeshShape::RingArc: return "ringArc";
-        case MeshShape::Plane: return "plane";
+        case MeshShape::Sphere:
+            return "sphere";
+        case MeshShape::Box:
+            return "box";
+        case MeshShape::Cylinder:
+            return "cylinder";
+        case MeshShape::RingArc:
+            return "ringArc";
+        case MeshShape::Plane:
+            return "plane";
     }
     return "?";
 }
@@ -149,11 +160,21 @@ Mesh Mesh::Generate(const MeshDescription& description) {
     mesh.description = description;
     Builder builder(mesh);
     switch (description.shape) {
-        case MeshShape::Sphere: Sphere(builder, description); break;
-        case MeshShape::Box: Box(builder, description); break;
-        case MeshShape::Cylinder: Cylinder(builder, description); break;
-        case MeshShape::RingArc: RingArc(builder, description); break;
-        case MeshShape::Plane: Plane(builder, description); break;
+        case MeshShape::Sphere:
+            Sphere(builder, description);
+            break;
+        case MeshShape::Box:
+            Box(builder, description);
+            break;
+        case MeshShape::Cylinder:
+            Cylinder(builder, description);
+            break;
+        case MeshShape::RingArc:
+            RingArc(builder, description);
+            break;
+        case MeshShape::Plane:
+            Plane(builder, description);
+            break;
     }
     if (!mesh.vertices.empty()) {
         mesh.boundsMin = mesh.boundsMax = mesh.vertices.front().position;
@@ -185,18 +206,22 @@ std::optional<std::string> ReadMeshDescription(const nlohmann::json& v, MeshDesc
     }
     const std::string shape = v["shape"].get<std::string>();
     bool known = false;
-    for (MeshShape s : {MeshShape::Sphere, MeshShape::Box, MeshShape::Cylinder, MeshShape::RingArc, MeshShape::Plane}) {
+    for (MeshShape s :
+         {MeshShape::Sphere, MeshShape::Box, MeshShape::Cylinder, MeshShape::RingArc, MeshShape::Plane}) {
         if (shape == ShapeName(s)) {
             out.shape = s;
             known = true;
         }
     }
-    if (!known) return "unknown mesh shape \"" + shape + "\"";
+    if (!known) return "unknown mesh shape " + Quote(shape);
     for (const auto& [key, value] : v.items()) {
         if (key == "shape") continue;
         if (key == "size") {
-            if (!value.is_array() || value.size() != 3) return std::string("mesh size: expected 3 numbers");
-            out.size = glm::vec3(value[0].get<float>(), value[1].get<float>(), value[2].get<float>());
+            if (!value.is_array() || value.size() != 3 || !FiniteFloat(value[0]) || !FiniteFloat(value[1]) ||
+                !FiniteFloat(value[2])) {
+                return std::string("mesh size: expected 3 numbers");
+            }
+            out.size = glm::vec3(*FiniteFloat(value[0]), *FiniteFloat(value[1]), *FiniteFloat(value[2]));
             continue;
         }
         if (key == "segments") {
@@ -213,9 +238,10 @@ std::optional<std::string> ReadMeshDescription(const nlohmann::json& v, MeshDesc
                         : key == "startAngle"  ? &out.startAngle
                         : key == "sweepAngle"  ? &out.sweepAngle
                                                : nullptr;
-        if (!target) return "unknown mesh field \"" + key + "\"";
-        if (!value.is_number()) return "mesh " + key + ": expected a number";
-        *target = value.get<float>();
+        if (!target) return "unknown mesh field " + Quote(key);
+        const std::optional<float> number = FiniteFloat(value);
+        if (!number) return "mesh " + key + ": expected a number";
+        *target = *number;
     }
     if (out.shape == MeshShape::RingArc && !(out.outerRadius > out.innerRadius && out.innerRadius >= 0.0f)) {
         return std::string("ring arc: outerRadius must exceed innerRadius");
@@ -223,9 +249,8 @@ std::optional<std::string> ReadMeshDescription(const nlohmann::json& v, MeshDesc
     return std::nullopt;
 }
 
-std::optional<std::string> FieldCodec<std::shared_ptr<const Mesh>, void>::Read(const nlohmann::json& v,
-                                                                               std::shared_ptr<const Mesh>& out,
-                                                                               LoadContext&) {
+std::optional<std::string> FieldCodec<std::shared_ptr<const Mesh>, void>::Read(
+    const nlohmann::json& v, std::shared_ptr<const Mesh>& out, LoadContext&) {
     if (v.is_null()) {
         out = nullptr;
         return std::nullopt;

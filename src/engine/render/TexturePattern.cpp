@@ -1,5 +1,6 @@
 // Procedural texture patterns: checker, tileable value noise and a radial gradient.
 #include "engine/render/TexturePattern.h"
+#include "engine/CheckedJson.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,10 +16,10 @@ namespace {
 bool ReadColor(const nlohmann::json& value, glm::vec4& out) {
     if (!value.is_array() || (value.size() != 3 && value.size() != 4)) return false;
     for (const auto& c : value) {
-        if (!c.is_number()) return false;
+        if (!FiniteFloat(c)) return false;
     }
-    out = glm::vec4(value[0].get<float>(), value[1].get<float>(), value[2].get<float>(),
-                    value.size() == 4 ? value[3].get<float>() : 1.0f);
+    out = glm::vec4(*FiniteFloat(value[0]), *FiniteFloat(value[1]), *FiniteFloat(value[2]),
+                    value.size() == 4 ? *FiniteFloat(value[3]) : 1.0f);
     return true;
 }
 
@@ -153,7 +154,7 @@ std::shared_ptr<Texture> GenerateTexture(const nlohmann::json& description, std:
             }
         }
     } else {
-        error = "unknown texture pattern \"" + pattern + "\"";
+        error = "unknown texture pattern " + Quote(pattern);
         return nullptr;
     }
 

@@ -1,5 +1,6 @@
 // Reading a UI event's persistent calls from a scene document, with strict checking.
 #include "engine/ui/PersistentCallReader.h"
+#include "engine/CheckedJson.h"
 
 #include <limits>
 #include <memory>
@@ -16,7 +17,7 @@ struct PendingCall {
     std::optional<std::string> objectArgumentPath;  // an object argument, found with the target
 };
 
-std::string Entry(std::size_t index) {
+std::string ElementPath(std::size_t index) {
     return "[" + std::to_string(index) + "]";
 }
 
@@ -43,8 +44,8 @@ std::optional<std::string> ReadArgument(const nlohmann::json& value, ArgumentKin
             pending.call.argument = value.get<int>();
             return std::nullopt;
         case ArgumentKind::Float:
-            if (!value.is_number()) return wanted;
-            pending.call.argument = value.get<float>();
+            if (!FiniteFloat(value)) return wanted;
+            pending.call.argument = *FiniteFloat(value);
             return std::nullopt;
         case ArgumentKind::String:
             if (!value.is_string()) return wanted;
@@ -80,10 +81,10 @@ std::optional<std::string> ReadCall(const nlohmann::json& json, ArgumentKind pas
     pending.targetPath = json["target"].get<std::string>();
     const std::string typeName = json["component"].get<std::string>();
     pending.type = ComponentRegistry::Get().FindByName(typeName);
-    if (!pending.type) return entry + ".component: unknown component type \"" + typeName + "\"";
+    if (!pending.type) return entry + ".component: unknown component type " + Quote(typeName);
     const std::string operationName = json["operation"].get<std::string>();
     const OperationInfo* operation = pending.type->FindOperation(operationName);
-    if (!operation) return entry + ".operation: " + typeName + " has no operation \"" + operationName + "\"";
+    if (!operation) return entry + ".operation: " + typeName + " has no operation " + Quote(operationName);
     pending.call.operation = operation;
     const std::string name = OperationName(*pending.type, *operation);
 
@@ -130,7 +131,7 @@ std::optional<std::string> ReadPersistentCalls(const nlohmann::json& value, Argu
     if (!value.is_array()) return "expected an array of calls";
     auto pending = std::make_shared<std::vector<PendingCall>>(value.size());
     for (std::size_t i = 0; i < value.size(); ++i) {
-        if (auto problem = ReadCall(value[i], passes, Entry(i), (*pending)[i])) return problem;
+        if (auto problem = ReadCall(value[i], passes, ElementPath(i), (*pending)[i])) return problem;
     }
     // One resolver for the whole list: when a prefab instance rebinds an event, the later
     // read resolves later and its list wins.
@@ -140,15 +141,16 @@ std::optional<std::string> ReadPersistentCalls(const nlohmann::json& value, Argu
         for (std::size_t i = 0; i < pending->size(); ++i) {
             PendingCall& entry = (*pending)[i];
             GameObject* object = c.FindObject(entry.targetPath);
-            if (!object) return Entry(i) + ".target: no object \"" + entry.targetPath + "\"";
+            if (!object) return ElementPath(i) + ".target: no object " + Quote(entry.targetPath);
             Component* target = FindComponentOfType(*object, *entry.type);
             if (!target)
-                return Entry(i) + ".component: object \"" + entry.targetPath + "\" has no " +
+                return ElementPath(i) + ".component: object " + Quote(entry.targetPath) + " has no " +
                        entry.type->name;
             entry.call.target = target;
             if (entry.objectArgumentPath) {
                 GameObject* argument = c.FindObject(*entry.objectArgumentPath);
-                if (!argument) return Entry(i) + ".value: no object \"" + *entry.objectArgumentPath + "\"";
+                if (!argument)
+                    return ElementPath(i) + ".value: no object " + Quote(*entry.objectArgumentPath);
                 entry.call.argument = argument;
             }
             calls.push_back(entry.call);

@@ -2,6 +2,7 @@
 #include "engine/video/VideoClip.h"
 
 #include "engine/Assets.h"
+#include "engine/CheckedJson.h"
 
 #include <filesystem>
 #include <typeindex>
@@ -14,7 +15,7 @@ namespace {
     AssetLoaders::Register(std::type_index(typeid(VideoClip)),
                            [](const std::string& fullPath, std::string& error) -> std::shared_ptr<void> {
                                if (!std::filesystem::is_regular_file(fullPath)) {
-                                   error = "no video file \"" + fullPath + "\"";
+                                   error = "no video file " + Quote(fullPath);
                                    return nullptr;
                                }
                                return std::make_shared<VideoClip>(

@@ -1,6 +1,7 @@
 // A level played headless in its own engine, fed by an input script.
 #include "game/autoplay/LevelRun.h"
 
+#include "engine/CheckedJson.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -146,7 +147,7 @@ LevelRun::LevelRun(const std::string& scene, InputScript script, LevelRunOptions
     } else if (EndsWith(scene, ".json")) {
         error_ = scenes.LoadDocumentNow(scene);
     } else {
-        error_ = "no scene \"" + scene + "\" in the build list";
+        error_ = "no scene " + Quote(scene) + " in the build list";
     }
     if (error_) {
         Release();
@@ -155,7 +156,7 @@ LevelRun::LevelRun(const std::string& scene, InputScript script, LevelRunOptions
     LevelCompleteManager* outcome = LevelCompleteManager::Instance.Get();
     TImeManager* timer = TImeManager::instance.Get();
     if (!outcome || !timer) {
-        error_ = "scene \"" + scene + "\" is not a level: it has no goal or no countdown";
+        error_ = "scene " + Quote(scene) + " is not a level: it has no goal or no countdown";
         Release();
         return;
     }

@@ -2,14 +2,14 @@
 #include "game/levels/LevelDescription.h"
 
 #include "engine/Assets.h"
+#include "engine/CheckedJson.h"
+#include "engine/Entry.h"
 #include "engine/FileSystem.h"
 #include "engine/SceneDocument.h"
 #include "game/levels/Maze.h"
 
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
-#include <set>
 
 namespace luvora {
 
@@ -18,85 +18,17 @@ namespace {
 using json = nlohmann::json;
 using Problem = std::optional<std::string>;
 
-/// Walks one JSON object of a description, remembering where it is for messages and
-/// refusing keys it was not asked about (a typo must not silently drop a wall).
-class Entry {
-public:
-    Entry(const json& value, std::string where) : value_(value), where_(std::move(where)) {}
-
-    Problem Begin(std::initializer_list<const char*> allowed) const {
-        if (!value_.is_object()) return At("expected an object");
-        std::set<std::string> known(allowed.begin(), allowed.end());
-        for (const auto& [key, unused] : value_.items()) {
-            if (!known.count(key)) return Path(key) + ": unknown key";
-        }
-        return std::nullopt;
-    }
-    bool Has(const char* key) const { return value_.contains(key); }
-    const json& operator[](const char* key) const { return value_[key]; }
-    std::string Path(const std::string& key) const { return where_.empty() ? key : where_ + "." + key; }
-    std::string At(const std::string& message) const {
-        return (where_.empty() ? "level" : where_) + ": " + message;
-    }
-
-    Problem Number(const char* key, float& out, bool required, float min, float max) const {
-        if (!Has(key)) return required ? Problem(Path(key) + ": missing") : std::nullopt;
-        const json& v = value_[key];
-        if (!v.is_number()) return Path(key) + ": expected a number";
-        const float f = v.get<float>();
-        if (!std::isfinite(f) || f < min || f > max) {
-            return Path(key) + ": must be between " + Format(min) + " and " + Format(max);
-        }
-        out = f;
-        return std::nullopt;
-    }
-    Problem Integer(const char* key, int& out, bool required, int min, int max) const {
-        if (!Has(key)) return required ? Problem(Path(key) + ": missing") : std::nullopt;
-        const json& v = value_[key];
-        if (!v.is_number_integer()) return Path(key) + ": expected a whole number";
-        const long long i = v.get<long long>();
-        if (i < min || i > max)
-            return Path(key) + ": must be between " + std::to_string(min) + " and " + std::to_string(max);
-        out = static_cast<int>(i);
-        return std::nullopt;
-    }
-    Problem Text(const char* key, std::string& out, bool required) const {
-        if (!Has(key)) return required ? Problem(Path(key) + ": missing") : std::nullopt;
-        if (!value_[key].is_string()) return Path(key) + ": expected a string";
-        out = value_[key].get<std::string>();
-        return std::nullopt;
-    }
-    /// Calls `each(item, where)` for every element of the array `key` (absent = none).
-    template <typename F>
-    Problem Items(const char* key, F each) const {
-        if (!Has(key)) return std::nullopt;
-        const json& array = value_[key];
-        if (!array.is_array()) return Path(key) + ": expected an array";
-        for (std::size_t i = 0; i < array.size(); ++i) {
-            if (Problem p = each(array[i], Path(key) + "[" + std::to_string(i) + "]")) return p;
-        }
-        return std::nullopt;
-    }
-
-    static std::string Format(float f) {
-        std::string s = std::to_string(f);
-        s.erase(s.find_last_not_of('0') + 1);
-        if (!s.empty() && s.back() == '.') s.pop_back();
-        return s;
-    }
-
-private:
-    const json& value_;
-    std::string where_;
-};
+constexpr std::size_t kMaxBalls = 12;
+/// Each kind of mechanism; shipped levels place one or two.
+constexpr std::size_t kMaxMechanisms = 32;
 
 /// Reads [a, b] with both numbers finite.
 Problem ReadPair(const json& v, const std::string& where, glm::vec2& out) {
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
         return where + ": expected [number, number]";
     }
-    out = {v[0].get<float>(), v[1].get<float>()};
-    if (!std::isfinite(out.x) || !std::isfinite(out.y)) return where + ": numbers must be finite";
+    if (!FiniteFloat(v[0]) || !FiniteFloat(v[1])) return where + ": numbers must be finite";
+    out = {*FiniteFloat(v[0]), *FiniteFloat(v[1])};
     return std::nullopt;
 }
 
@@ -118,7 +50,7 @@ Problem ReadRing(const json& v, const std::string& where, RingLayout& ring) {
     if (Problem p = e.Begin({"radius", "gaps", "spin"})) return p;
     if (Problem p = e.Number("radius", ring.radius, true, 0.2f, 10.0f)) return p;
     if (Problem p = e.Number("spin", ring.spin, false, -360.0f, 360.0f)) return p;
-    return e.Items("gaps", [&](const json& gap, const std::string& at) -> Problem {
+    return e.Items("gaps", Maze::kMaxGapsPerRing, [&](const json& gap, const std::string& at) -> Problem {
         glm::vec2 pair;
         if (ReadPair(gap, at, pair)) return at + ": expected [centre angle, width]";
         if (pair.y <= 0.0f || pair.y >= 360.0f) return at + ": the width must be between 0 and 360 degrees";
@@ -144,47 +76,50 @@ Problem CheckOnBoard(const LevelDescription& level, float radius, const std::str
 }
 
 Problem ReadMechanisms(const Entry& e, LevelDescription& level) {
-    if (Problem p = e.Items("breakableWalls", [&](const json& v, const std::string& at) -> Problem {
-            Entry w(v, at);
-            BreakableWallPlacement wall;
-            if (Problem q = w.Begin({"ring", "gap", "hits"})) return q;
-            if (Problem q = ReadSlot(w, wall.slot)) return q;
-            if (Problem q = w.Integer("hits", wall.hits, false, 1, 100)) return q;
-            if (Problem q = CheckSlot(level, wall.slot, at)) return q;
-            level.breakableWalls.push_back(wall);
-            return std::nullopt;
-        })) {
+    if (Problem p =
+            e.Items("breakableWalls", kMaxMechanisms, [&](const json& v, const std::string& at) -> Problem {
+                Entry w(v, at);
+                BreakableWallPlacement wall;
+                if (Problem q = w.Begin({"ring", "gap", "hits"})) return q;
+                if (Problem q = ReadSlot(w, wall.slot)) return q;
+                if (Problem q = w.Integer("hits", wall.hits, false, 1, 100)) return q;
+                if (Problem q = CheckSlot(level, wall.slot, at)) return q;
+                level.breakableWalls.push_back(wall);
+                return std::nullopt;
+            })) {
         return p;
     }
-    if (Problem p = e.Items("timeGates", [&](const json& v, const std::string& at) -> Problem {
-            Entry w(v, at);
-            TimeGatePlacement gate;
-            if (Problem q = w.Begin({"ring", "gap", "period", "delay"})) return q;
-            if (Problem q = ReadSlot(w, gate.slot)) return q;
-            if (Problem q = w.Number("period", gate.period, false, 0.1f, 60.0f)) return q;
-            if (Problem q = w.Number("delay", gate.delay, false, 0.0f, 600.0f)) return q;
-            if (Problem q = CheckSlot(level, gate.slot, at)) return q;
-            level.timeGates.push_back(gate);
-            return std::nullopt;
-        })) {
+    if (Problem p =
+            e.Items("timeGates", kMaxMechanisms, [&](const json& v, const std::string& at) -> Problem {
+                Entry w(v, at);
+                TimeGatePlacement gate;
+                if (Problem q = w.Begin({"ring", "gap", "period", "delay"})) return q;
+                if (Problem q = ReadSlot(w, gate.slot)) return q;
+                if (Problem q = w.Number("period", gate.period, false, 0.1f, 60.0f)) return q;
+                if (Problem q = w.Number("delay", gate.delay, false, 0.0f, 600.0f)) return q;
+                if (Problem q = CheckSlot(level, gate.slot, at)) return q;
+                level.timeGates.push_back(gate);
+                return std::nullopt;
+            })) {
         return p;
     }
-    if (Problem p = e.Items("buttonGates", [&](const json& v, const std::string& at) -> Problem {
-            Entry w(v, at);
-            ButtonGatePlacement gate;
-            if (Problem q = w.Begin({"ring", "gap", "button", "stayDown"})) return q;
-            if (Problem q = ReadSlot(w, gate.slot)) return q;
-            if (!w.Has("button")) return w.Path("button") + ": missing";
-            if (Problem q = ReadPoint(w["button"], w.Path("button"), gate.button)) return q;
-            if (Problem q = w.Number("stayDown", gate.stayDown, false, 0.1f, 600.0f)) return q;
-            if (Problem q = CheckSlot(level, gate.slot, at)) return q;
-            if (Problem q = CheckOnBoard(level, gate.button.radius, w.Path("button"))) return q;
-            level.buttonGates.push_back(gate);
-            return std::nullopt;
-        })) {
+    if (Problem p =
+            e.Items("buttonGates", kMaxMechanisms, [&](const json& v, const std::string& at) -> Problem {
+                Entry w(v, at);
+                ButtonGatePlacement gate;
+                if (Problem q = w.Begin({"ring", "gap", "button", "stayDown"})) return q;
+                if (Problem q = ReadSlot(w, gate.slot)) return q;
+                if (!w.Has("button")) return w.Path("button") + ": missing";
+                if (Problem q = ReadPoint(w["button"], w.Path("button"), gate.button)) return q;
+                if (Problem q = w.Number("stayDown", gate.stayDown, false, 0.1f, 600.0f)) return q;
+                if (Problem q = CheckSlot(level, gate.slot, at)) return q;
+                if (Problem q = CheckOnBoard(level, gate.button.radius, w.Path("button"))) return q;
+                level.buttonGates.push_back(gate);
+                return std::nullopt;
+            })) {
         return p;
     }
-    return e.Items("zones", [&](const json& v, const std::string& at) -> Problem {
+    return e.Items("zones", kMaxMechanisms, [&](const json& v, const std::string& at) -> Problem {
         Entry w(v, at);
         ZonePlacement zone;
         if (Problem q = w.Begin({"at", "radius"})) return q;
@@ -201,7 +136,7 @@ Problem ReadMechanisms(const Entry& e, LevelDescription& level) {
 
 std::optional<std::string> ParseLevelDescription(const json& value, LevelDescription& level) {
     level = LevelDescription{};
-    const Entry e(value, "");
+    const Entry e(value, "", "level");
     if (Problem p = e.Begin({"title", "hint", "time", "exclusive", "coins", "board", "wallColor", "rings",
                              "spokes", "balls", "breakableWalls", "timeGates", "buttonGates", "zones"})) {
         return p;
@@ -223,12 +158,13 @@ std::optional<std::string> ParseLevelDescription(const json& value, LevelDescrip
     if (Problem p = e.Number("board", level.board, false, 1.0f, 10.0f)) return p;
     if (e.Has("wallColor")) {
         const json& c = e["wallColor"];
-        if (!c.is_array() || c.size() != 3 || !c[0].is_number() || !c[1].is_number() || !c[2].is_number()) {
+        if (!c.is_array() || c.size() != 3 || !FiniteFloat(c[0]) || !FiniteFloat(c[1]) ||
+            !FiniteFloat(c[2])) {
             return std::string("wallColor: expected [red, green, blue] from 0 to 1");
         }
-        level.wallColor = glm::vec3(c[0].get<float>(), c[1].get<float>(), c[2].get<float>());
+        level.wallColor = glm::vec3(*FiniteFloat(c[0]), *FiniteFloat(c[1]), *FiniteFloat(c[2]));
     }
-    if (Problem p = e.Items("rings", [&](const json& v, const std::string& at) -> Problem {
+    if (Problem p = e.Items("rings", Maze::kMaxRings, [&](const json& v, const std::string& at) -> Problem {
             RingLayout ring;
             if (Problem q = ReadRing(v, at, ring)) return q;
             if (!level.rings.empty() && ring.radius <= level.rings.back().radius + 0.3f) {
@@ -240,7 +176,7 @@ std::optional<std::string> ParseLevelDescription(const json& value, LevelDescrip
         })) {
         return p;
     }
-    if (Problem p = e.Items("spokes", [&](const json& v, const std::string& at) -> Problem {
+    if (Problem p = e.Items("spokes", Maze::kMaxSpokes, [&](const json& v, const std::string& at) -> Problem {
             Entry s(v, at);
             SpokeLayout spoke;
             if (Problem q = s.Begin({"angle", "from", "to"})) return q;
@@ -254,7 +190,7 @@ std::optional<std::string> ParseLevelDescription(const json& value, LevelDescrip
         })) {
         return p;
     }
-    if (Problem p = e.Items("balls", [&](const json& v, const std::string& at) -> Problem {
+    if (Problem p = e.Items("balls", kMaxBalls, [&](const json& v, const std::string& at) -> Problem {
             BoardPoint ball;
             if (Problem q = ReadPoint(v, at, ball)) return q;
             if (Problem q = CheckOnBoard(level, ball.radius, at)) return q;
@@ -264,14 +200,11 @@ std::optional<std::string> ParseLevelDescription(const json& value, LevelDescrip
         return p;
     }
     if (level.balls.empty()) return std::string("balls: a level needs at least one ball");
-    if (level.balls.size() > 12) return std::string("balls: at most 12");
     return ReadMechanisms(e, level);
 }
 
 namespace {
 
-constexpr float kWallThickness = 0.08f;
-constexpr float kWallHeight = 0.36f;
 constexpr float kBallHeight = 0.12f;
 constexpr const char* kBallMaterials[] = {"assets/materials/BallOrange.json",
                                           "assets/materials/BallTeal.json", "assets/materials/BallPink.json"};
@@ -325,94 +258,109 @@ json* FindComponent(json& object, const std::string& type) {
 /// Sets `values` on component `type` of the object at `path`; a template without them is broken.
 Problem Fill(json& document, const std::string& path, const std::string& type, const json& values) {
     json* object = FindPath(document, path);
-    if (!object) return std::string(kLevelTemplatePath) + ": no object \"" + path + "\"";
+    if (!object) return std::string(kLevelTemplatePath) + ": no object " + Quote(path);
     json* component = FindComponent(*object, type);
     // A prefab instance takes its values as overrides of its root.
     if (!component && object->contains("prefab")) component = &(*object)["overrides"]["."][type];
-    if (!component) return std::string(kLevelTemplatePath) + ": \"" + path + "\" has no " + type;
+    if (!component) return std::string(kLevelTemplatePath) + ": " + Quote(path) + " has no " + type;
     for (const auto& [key, value] : values.items()) (*component)[key] = value;
     return std::nullopt;
 }
 
-/// A box standing in gap `slot`, across the opening: where a gate or a breakable wall goes.
-json GapBox(const LevelDescription& level, const GapSlot& slot, const std::string& name) {
-    const RingLayout& ring = level.rings[slot.ring];
-    const glm::vec2 gap = ring.gaps[slot.gap];
-    const float span = 2.0f * ring.radius * std::sin(glm::radians(gap.y * 0.5f)) + kWallThickness;
-    const json size = json::array({span, kWallHeight, kWallThickness});
-    return {
-        {"name", name},
-        {"layer", 7},
-        {"transform",
-         {{"position", Polar(gap.x, ring.radius * std::cos(glm::radians(gap.y * 0.5f)), kWallHeight * 0.5f)},
-          {"rotation", json::array({0, gap.x, 0})}}},
-        {"components",
-         json::array({{{"type", "MeshRenderer"},
-                       {"mesh", {{"shape", "box"}, {"size", size}}},
-                       {"material", "assets/materials/Gate.json"}},
-                      {{"type", "BoxCollider"}, {"size", size}, {"friction", 0.3}, {"restitution", 0.3}}})}};
+/// The walls' numbers, stated once on the template's Maze: the maze builds its walls from
+/// them and the boxes standing in gaps take them too.
+struct WallTuning {
+    float thickness = 0.0f;
+    float height = 0.0f;
+    int layer = 0;
+    float friction = 0.0f;
+    float restitution = 0.0f;
+};
+
+Problem ReadWallTuning(json& levelTemplate, WallTuning& out) {
+    json* maze = FindRoot(levelTemplate, "Maze");
+    json* component = maze ? FindComponent(*maze, "Maze") : nullptr;
+    if (!component) return std::string(kLevelTemplatePath) + ": no object \"Maze\" with a Maze";
+    for (const auto& [key, target] :
+         {std::pair{"wallThickness", &out.thickness}, std::pair{"wallHeight", &out.height},
+          std::pair{"wallFriction", &out.friction}, std::pair{"wallRestitution", &out.restitution}}) {
+        const std::optional<float> value =
+            component->contains(key) ? FiniteFloat((*component)[key]) : std::nullopt;
+        if (!value) return std::string(kLevelTemplatePath) + ": Maze." + key + ": expected a number";
+        *target = *value;
+    }
+    if (!component->contains("wallLayer") || !(*component)["wallLayer"].is_number_integer())
+        return std::string(kLevelTemplatePath) + ": Maze.wallLayer: expected an integer";
+    out.layer = (*component)["wallLayer"].get<int>();
+    return std::nullopt;
 }
 
-json MechanismObjects(const LevelDescription& level) {
+/// An instance of the mechanism prefab `prefab` standing in gap `slot`, across the opening,
+/// sized to the gap and made of the maze's walls; `overrides` go on the prefab's other parts.
+json GapBox(const LevelDescription& level, const WallTuning& walls, const GapSlot& slot,
+            const std::string& prefab, const std::string& name, json overrides = json::object()) {
+    const RingLayout& ring = level.rings[slot.ring];
+    const glm::vec2 gap = ring.gaps[slot.gap];
+    const float span = 2.0f * ring.radius * std::sin(glm::radians(gap.y * 0.5f)) + walls.thickness;
+    const json size = json::array({span, walls.height, walls.thickness});
+    overrides["MeshRenderer"] = {{"mesh", {{"shape", "box"}, {"size", size}}}};
+    overrides["BoxCollider"] = {
+        {"size", size}, {"friction", walls.friction}, {"restitution", walls.restitution}};
+    return {
+        {"prefab", prefab},
+        {"name", name},
+        {"layer", walls.layer},
+        {"transform",
+         {{"position", Polar(gap.x, ring.radius * std::cos(glm::radians(gap.y * 0.5f)), walls.height * 0.5f)},
+          {"rotation", json::array({0, gap.x, 0})}}},
+        {"overrides", {{".", overrides}}}};
+}
+
+json MechanismObjects(const LevelDescription& level, const WallTuning& walls) {
     json objects = json::array();
     int n = 0;
     for (const BreakableWallPlacement& wall : level.breakableWalls) {
-        json box = GapBox(level, wall.slot, "BreakableWall" + std::to_string(++n));
-        box["components"][0]["material"] = "assets/materials/BreakableWall.json";
-        box["components"].push_back({{"type", "BreakingWall"},
-                                     {"NumberOfHitsToBreak", wall.hits},
-                                     {"HitWithForce", 1.2},
-                                     {"SoundWhenHit", json::array({"assets/sounds/WallHit.wav"})},
-                                     {"FinalHIt", "assets/sounds/WallBreak.wav"}});
-        objects.push_back(box);
+        objects.push_back(GapBox(level, walls, wall.slot, "content/prefabs/BreakableWall.json",
+                                 "BreakableWall" + std::to_string(++n),
+                                 {{"BreakingWall", {{"NumberOfHitsToBreak", wall.hits}}}}));
     }
     n = 0;
     for (const TimeGatePlacement& gate : level.timeGates) {
-        json box = GapBox(level, gate.slot, "TimeGate" + std::to_string(++n));
+        json box = GapBox(
+            level, walls, gate.slot, "content/prefabs/TimeGate.json", "TimeGate" + std::to_string(++n),
+            {{"TimeGate",
+              {{"amplitude", walls.height + 0.02f}, {"speed", gate.period}, {"startDelay", gate.delay}}}});
         // The gate rests in the floor and rises to close the gap.
-        box["transform"]["position"][1] = kWallHeight * 0.5f - kWallHeight - 0.02f;
-        box["components"].push_back({{"type", "TimeGate"},
-                                     {"amplitude", kWallHeight + 0.02f},
-                                     {"speed", gate.period},
-                                     {"startDelay", gate.delay}});
+        box["transform"]["position"][1] = walls.height * 0.5f - walls.height - 0.02f;
         objects.push_back(box);
     }
     n = 0;
     for (const ButtonGatePlacement& gate : level.buttonGates) {
         const std::string gateName = "ButtonGateWall" + std::to_string(++n);
-        objects.push_back(GapBox(level, gate.slot, gateName));
-        objects.push_back(
-            {{"name", "Button" + std::to_string(n)},
-             {"transform", {{"position", Polar(gate.button.angle, gate.button.radius, 0.01f)}}},
-             {"components",
-              json::array(
-                  {{{"type", "MeshRenderer"},
-                    {"mesh", {{"shape", "cylinder"}, {"radius", 0.13}, {"height", 0.02}, {"segments", 32}}},
-                    {"material", "assets/materials/Button.json"},
-                    {"castShadows", false}},
-                   {{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.13}},
-                   {{"type", "ButtonGate"},
-                    {"Gate", "Maze/" + gateName},
-                    {"DoDownUnit", kWallHeight + 0.02f},
-                    {"speed", 0.4},
-                    {"stayDownTime", gate.stayDown},
-                    {"audioClip", "assets/sounds/Gate.wav"}}})}});
+        objects.push_back(GapBox(level, walls, gate.slot, "content/prefabs/ButtonGateWall.json", gateName));
+        objects.push_back({{"prefab", "content/prefabs/GateButton.json"},
+                           {"name", "Button" + std::to_string(n)},
+                           {"transform", {{"position", Polar(gate.button.angle, gate.button.radius, 0.01f)}}},
+                           {"overrides",
+                            {{".",
+                              {{"ButtonGate",
+                                {{"Gate", "Maze/" + gateName},
+                                 {"DoDownUnit", walls.height + 0.02f},
+                                 {"stayDownTime", gate.stayDown}}}}}}}});
     }
     n = 0;
     for (const ZonePlacement& zone : level.zones) {
         objects.push_back(
-            {{"name", "Zone" + std::to_string(++n)},
+            {{"prefab", "content/prefabs/Zone.json"},
+             {"name", "Zone" + std::to_string(++n)},
              // A disc on the floor; its trigger reaches up to the centres of balls rolling over it.
              {"transform", {{"position", Polar(zone.at.angle, zone.at.radius, 0.005f)}}},
-             {"components",
-              json::array(
-                  {{{"type", "MeshRenderer"},
-                    {"mesh",
-                     {{"shape", "cylinder"}, {"radius", zone.radius}, {"height", 0.004}, {"segments", 48}}},
-                    {"material", "assets/materials/Zone.json"},
-                    {"castShadows", false}},
-                   {{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", zone.radius}},
-                   {{"type", "Zone"}, {"ChangeMassTo", 10}}})}});
+             {"overrides",
+              {{".",
+                {{"MeshRenderer",
+                  {{"mesh",
+                    {{"shape", "cylinder"}, {"radius", zone.radius}, {"height", 0.004}, {"segments", 48}}}}},
+                 {"SphereCollider", {{"radius", zone.radius}}}}}}}});
     }
     return objects;
 }
@@ -470,6 +418,8 @@ std::optional<std::string> ExpandLevel(const LevelDescription& level, const json
     if (!out.is_object() || !out.contains("objects") || !out["objects"].is_array()) {
         return std::string(kLevelTemplatePath) + ": expected {\"objects\": [...]}";
     }
+    WallTuning walls;
+    if (Problem p = ReadWallTuning(out, walls)) return p;
     const float orbit = level.board + 0.03f;
     if (Problem p = Fill(out, "Maze", "Maze", MazeComponent(level))) return p;
     if (Problem p = Fill(out, "TimeManager", "TImeManager", {{"LevelTime", level.time}})) return p;
@@ -498,7 +448,7 @@ std::optional<std::string> ExpandLevel(const LevelDescription& level, const json
     if (!ballParent) return std::string(kLevelTemplatePath) + ": no object \"BallParent\"";
     json& mazeChildren = (*maze)["children"];
     if (!mazeChildren.is_array()) mazeChildren = json::array();
-    for (json& mechanism : MechanismObjects(level)) mazeChildren.push_back(std::move(mechanism));
+    for (json& mechanism : MechanismObjects(level, walls)) mazeChildren.push_back(std::move(mechanism));
     (*ballParent)["children"] = BallObjects(level);
     return std::nullopt;
 }
@@ -510,10 +460,9 @@ namespace {
         if (document.size() != 1) return std::string("a level document holds only \"level\"");
         LevelDescription level;
         if (Problem p = ParseLevelDescription(document["level"], level)) return "level." + *p;
-        const auto text = ReadWholeFile(assets.FullPath(kLevelTemplatePath));
-        if (!text) return std::string(kLevelTemplatePath) + ": cannot read the file";
-        const json levelTemplate = json::parse(*text, nullptr, false);
-        if (levelTemplate.is_discarded()) return std::string(kLevelTemplatePath) + ": not valid JSON";
+        json levelTemplate;
+        if (Problem p = ReadCheckedJson(assets.FullPath(kLevelTemplatePath), levelTemplate))
+            return std::string(kLevelTemplatePath) + ": " + *p;
         return ExpandLevel(level, levelTemplate, out);
     });
     return true;

@@ -23,6 +23,16 @@ struct FieldCodec<MazeGap> {
     }
 };
 
+/// Each gap, ring and spoke is walls and colliders; shipped levels have at most 2 gaps a ring,
+/// 4 rings and 2 spokes.
+template <>
+struct FieldCodec<std::vector<MazeGap>> {
+    static std::optional<std::string> Read(const nlohmann::json& v, std::vector<MazeGap>& out,
+                                           LoadContext& c) {
+        return ReadBoundedList(v, out, c, Maze::kMaxGapsPerRing);
+    }
+};
+
 template <>
 struct FieldCodec<MazeRing> {
     static std::optional<std::string> Read(const nlohmann::json& v, MazeRing& out, LoadContext& c) {
@@ -41,6 +51,22 @@ struct FieldCodec<MazeSpoke> {
     }
 };
 
+template <>
+struct FieldCodec<std::vector<MazeRing>> {
+    static std::optional<std::string> Read(const nlohmann::json& v, std::vector<MazeRing>& out,
+                                           LoadContext& c) {
+        return ReadBoundedList(v, out, c, Maze::kMaxRings);
+    }
+};
+
+template <>
+struct FieldCodec<std::vector<MazeSpoke>> {
+    static std::optional<std::string> Read(const nlohmann::json& v, std::vector<MazeSpoke>& out,
+                                           LoadContext& c) {
+        return ReadBoundedList(v, out, c, Maze::kMaxSpokes);
+    }
+};
+
 LUVORA_COMPONENT(Maze) {
     type.Field("rings", &Maze::rings)
         .Field("spokes", &Maze::spokes)
@@ -49,6 +75,8 @@ LUVORA_COMPONENT(Maze) {
         .Field("wallHeight", &Maze::wallHeight)
         .Field("goalRadius", &Maze::goalRadius)
         .Field("wallLayer", &Maze::wallLayer)
+        .Field("wallFriction", &Maze::wallFriction)
+        .Field("wallRestitution", &Maze::wallRestitution)
         .Field("floorMaterial", &Maze::floorMaterial)
         .Field("rimMaterial", &Maze::rimMaterial)
         .Field("wallMaterial", &Maze::wallMaterial)
@@ -58,8 +86,6 @@ LUVORA_COMPONENT(Maze) {
 namespace {
 
 constexpr int kSegmentsPerTurn = 120;
-constexpr float kWallFriction = 0.3f;
-constexpr float kWallRestitution = 0.3f;
 
 float Wrap360(float degrees) {
     const float wrapped = std::fmod(degrees, 360.0f);
@@ -73,7 +99,7 @@ std::unique_ptr<GameObject> MakePart(const std::string& name, int layer) {
 }
 
 MeshRenderer* AddArc(GameObject& part, float inner, float outer, float height, glm::vec2 arc,
-                     const std::shared_ptr<Material>& material) {
+                     const std::shared_ptr<Material>& material, const Maze& maze) {
     MeshDescription mesh;
     mesh.shape = MeshShape::RingArc;
     mesh.innerRadius = inner;
@@ -91,8 +117,8 @@ MeshRenderer* AddArc(GameObject& part, float inner, float outer, float height, g
     collider->height = height;
     collider->startAngle = arc.x;
     collider->sweepAngle = arc.y;
-    collider->friction = kWallFriction;
-    collider->restitution = kWallRestitution;
+    collider->friction = maze.wallFriction;
+    collider->restitution = maze.wallRestitution;
     return renderer;
 }
 
@@ -169,8 +195,8 @@ void Maze::BuildFloor() {
     gameObject().AddChild(std::move(floor));
 
     auto rim = MakePart("Rim", wallLayer);
-    walls_.push_back(
-        AddArc(*rim, boardRadius - wallThickness, boardRadius, wallHeight, {0.0f, 360.0f}, rimMaterial));
+    walls_.push_back(AddArc(*rim, boardRadius - wallThickness, boardRadius, wallHeight, {0.0f, 360.0f},
+                            rimMaterial, *this));
     gameObject().AddChild(std::move(rim));
 }
 
@@ -182,7 +208,7 @@ void Maze::BuildRing(const MazeRing& ring, int index) {
     int arcIndex = 0;
     for (glm::vec2 arc : WallArcs(ring.gaps)) {
         auto part = MakePart(name + "Arc" + std::to_string(arcIndex++), wallLayer);
-        walls_.push_back(AddArc(*part, inner, outer, wallHeight, arc, wallMaterial));
+        walls_.push_back(AddArc(*part, inner, outer, wallHeight, arc, wallMaterial, *this));
         holder->AddChild(std::move(part));
     }
     if (ring.rotationSpeed != 0.0f) {
@@ -212,8 +238,8 @@ void Maze::BuildSpoke(const MazeSpoke& spoke, int index) {
     walls_.push_back(renderer);
     auto* collider = part->AddComponent<BoxCollider>();
     collider->size = size;
-    collider->friction = kWallFriction;
-    collider->restitution = kWallRestitution;
+    collider->friction = wallFriction;
+    collider->restitution = wallRestitution;
     gameObject().AddChild(std::move(part));
 }
 

@@ -39,6 +39,9 @@ struct MazeSpoke {
 /// rotator. Walls are on `wallLayer`, which the ball feedback tells apart from other balls.
 class Maze : public Component {
 public:
+    static constexpr std::size_t kMaxRings = 16;  ///< far beyond what fits a board
+    static constexpr std::size_t kMaxSpokes = 64;
+    static constexpr std::size_t kMaxGapsPerRing = 16;
     std::vector<MazeRing> rings;
     std::vector<MazeSpoke> spokes;
     float boardRadius = 2.25f;    ///< m
@@ -46,6 +49,8 @@ public:
     float wallHeight = 0.36f;     ///< m
     float goalRadius = 0.3f;      ///< m, the marking (the goal's trigger is its own object)
     int wallLayer = 7;
+    float wallFriction = 0.3f;     ///< of every wall and of the boxes standing in gaps
+    float wallRestitution = 0.3f;  ///< likewise
     std::shared_ptr<Material> floorMaterial;
     std::shared_ptr<Material> rimMaterial;
     std::shared_ptr<Material> wallMaterial;

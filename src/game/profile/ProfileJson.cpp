@@ -1,6 +1,7 @@
 // Converts the profile to and from the JSON that the profile tool reads and prints.
 #include "game/profile/ProfileJson.h"
 
+#include "engine/CheckedJson.h"
 #include "game/profile/PlayerDataSchema.h"
 
 #include <fmt/format.h>
@@ -27,13 +28,15 @@ std::string BitsText(float value) {
     return fmt::format("0x{:08X}", std::bit_cast<std::uint32_t>(value));
 }
 
-/// Keys come from the user's file; a reason must stay on one line and stay short.
-std::string OneLine(std::string_view text) {
-    constexpr std::size_t kMaxShown = 60;
-    std::string shown(text.substr(0, kMaxShown));
-    std::replace_if(
-        shown.begin(), shown.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-    return text.size() > kMaxShown ? shown + "..." : shown;
+/// The JSON library's parse error, which ends with the outside text it last read ("...; last
+/// read: 'TEXT'"): that text is quoted and cut like any other.
+std::string CutLibraryMessage(std::string_view message) {
+    constexpr std::string_view kLastRead = "last read: '";
+    const std::size_t at = message.find(kLastRead);
+    if (at == std::string_view::npos) return OneLine(message);
+    std::string_view read = message.substr(at + kLastRead.size());
+    if (read.ends_with('\'')) read.remove_suffix(1);
+    return OneLine(message.substr(0, at)) + "last read: " + Quote(read);
 }
 
 Json FloatToJson(float value) {
@@ -125,6 +128,9 @@ bool ReadInts(const Json& value, std::string_view key, std::optional<std::vector
     }
     if (!value.is_array())
         return Fail(error, fmt::format("\"{}\" must be an array or null, not {}", key, value.type_name()));
+    if (value.size() > ProfileJson::kMaxListLength)
+        return Fail(error, fmt::format("\"{}\" holds {} elements, more than {}", key, value.size(),
+                                       ProfileJson::kMaxListLength));
     std::vector<std::int32_t> values;
     values.reserve(value.size());
     for (const Json& element : value) {
@@ -178,7 +184,7 @@ ProfileStatus ProfileJson::FromJson(const Json& json, PlayerData& profile) {
         const bool known = key == kListCapacityKey || key == kListVersionKey || key == kCommentKey ||
                            std::any_of(kPlayerDataMembers.begin(), kPlayerDataMembers.end(),
                                        [&](const SchemaMember& member) { return member.name == key; });
-        if (!known) return ProfileStatus::Failure(fmt::format("unknown key \"{}\"", OneLine(key)));
+        if (!known) return ProfileStatus::Failure(fmt::format("unknown key {}", Quote(key)));
     }
 
     std::string error;
@@ -239,12 +245,16 @@ ProfileStatus ProfileJson::FromJson(const Json& json, PlayerData& profile) {
 
 ProfileStatus ProfileJson::Parse(std::string_view text, PlayerData& profile) {
     try {
-        return FromJson(Json::parse(text), profile);
+        Json json;
+        if (auto problem = ParseCheckedJson(text, json, kMaxJsonBytes)) {
+            if (*problem != "not valid JSON") return ProfileStatus::Failure(*problem);
+            // Parsed again only to say where: the library's message quotes the text it last read.
+            const Json throwsWithThePlace = Json::parse(text);
+            return ProfileStatus::Failure("not valid JSON");  // not reached: the parse above throws
+        }
+        return FromJson(json, profile);
     } catch (const nlohmann::json::exception& error) {
-        std::string reason = fmt::format("not valid JSON: {}", error.what());
-        std::replace_if(
-            reason.begin(), reason.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
-        return ProfileStatus::Failure(reason);
+        return ProfileStatus::Failure(fmt::format("not valid JSON: {}", CutLibraryMessage(error.what())));
     } catch (const std::bad_alloc&) {
         return ProfileStatus::Failure("out of memory while reading the JSON");
     }

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -19,6 +20,10 @@ class ProfileJson {
 public:
     /// Largest "listCapacity" accepted: a list that size already makes a 64 MiB save file.
     static constexpr std::int32_t kMaxListCapacity = 1 << 24;
+    /// Most elements in one list or array: a profile holds one per level or ball (a few dozen).
+    static constexpr std::size_t kMaxListLength = 4096;
+    /// Largest JSON text read: a profile with every list full is under 100 KB.
+    static constexpr std::size_t kMaxJsonBytes = 1u << 20;
 
     /// The JSON object for `profile`, keys in file order.
     static nlohmann::ordered_json ToJson(const PlayerData& profile);

@@ -2,6 +2,7 @@
 #include "game/skins/SkinCatalogue.h"
 
 #include "engine/Assets.h"
+#include "engine/CheckedJson.h"
 #include "engine/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -45,10 +46,9 @@ std::optional<std::string> ParseEntry(const json& v, SkinKind kind, SkinEntry& o
 }
 
 std::shared_ptr<void> LoadCatalogueFile(const std::string& fullPath, std::string& error) {
-    std::ifstream file(fullPath);
-    const json document = json::parse(file, nullptr, false);
-    if (document.is_discarded()) {
-        error = fullPath + ": not valid JSON";
+    json document;
+    if (auto problem = ReadCheckedJson(fullPath, document)) {
+        error = fullPath + ": " + *problem;
         return nullptr;
     }
     auto catalogue = std::make_shared<SkinCatalogue>();
@@ -120,7 +120,7 @@ std::optional<std::string> FieldCodec<SkinList>::Read(const json& v, SkinList& o
         if (skin.look && !skin.look->empty()) {
             if (catalogue->kind == SkinKind::Background) {
                 texture = LoadOrNull<Sprite>(c, *skin.look, error);
-                if (!texture) return "skin \"" + skin.name + "\": " + error;
+                if (!texture) return "skin " + Quote(skin.name) + ": " + error;
             } else {
                 material = LoadOrNull<Material>(c, *skin.look, error);
                 if (!material) {

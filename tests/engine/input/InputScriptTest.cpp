@@ -115,6 +115,19 @@ TEST(InputScript, RecordingReplaysTheSameInputEveryFrame) {
     std::filesystem::remove_all(folder);
 }
 
+TEST(InputScript, WritesEveryTimeAndValueSoItReadsBackExactly) {
+    // Times past six decimals and sums of frame times that no short decimal spells.
+    InputScript script;
+    script.frameSeconds = 1.0 / 60.0;
+    script.events = {{0.1234567891, InputEventKind::Down, 3, {640.25f, 1e-7f}, {}},
+                     {0.1 + 0.2, InputEventKind::Move, 3, {3.4028235e38f, -0.0f}, {}},
+                     {86400.0, InputEventKind::Gravity, 0, {}, {0.1f, -1.17549435e-38f, 0.3333333f}}};
+    InputScript again;
+    ASSERT_EQ(InputScript::Parse(script.ToText(), "again.jsonl", again), std::nullopt);
+    EXPECT_EQ(again.frameSeconds, script.frameSeconds);
+    EXPECT_EQ(again.events, script.events);
+}
+
 TEST(InputScript, HandWrittenTimesLandOnTheFrameThatReachesThem) {
     InputScript script;
     ASSERT_EQ(InputScript::Parse("{\"t\":0,\"kind\":\"down\",\"finger\":0,\"pos\":[1,2]}\n"
@@ -162,23 +175,29 @@ TEST_P(InputScriptRefuses, NamingFileAndLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, InputScriptRefuses,
-    ::testing::Values(BadLine{"{\"t\":1,\"kind\":\"down\",\"finger\":0,\"pos\":[1,2]", 3, "not valid JSON"},
-                      BadLine{"[1,2]", 3, "one JSON object"},
-                      BadLine{"{\"t\":1,\"kind\":\"swipe\"}", 3, "unknown kind \"swipe\""},
-                      BadLine{"{\"t\":1,\"finger\":0}", 3, "missing \"kind\""},
-                      BadLine{"{\"t\":0.4,\"kind\":\"up\",\"finger\":0,\"pos\":[1,2]}", 3,
-                              "before the previous"},
-                      BadLine{"{\"t\":-1,\"kind\":\"cancel\"}", 3, "\"t\""},
-                      BadLine{"{\"kind\":\"cancel\"}", 3, "\"t\""},
-                      BadLine{"{\"t\":1,\"kind\":\"move\",\"finger\":1.5,\"pos\":[1,2]}", 3, "\"finger\""},
-                      BadLine{"{\"t\":1,\"kind\":\"move\",\"finger\":32,\"pos\":[1,2]}", 3, "\"finger\""},
-                      BadLine{"{\"t\":1,\"kind\":\"move\",\"finger\":0,\"pos\":[1]}", 3, "\"pos\""},
-                      BadLine{"{\"t\":1,\"kind\":\"move\",\"finger\":0,\"pos\":[1,\"2\"]}", 3, "\"pos\""},
-                      BadLine{"{\"t\":1,\"kind\":\"gravity\",\"vector\":[0,0]}", 3, "\"vector\""},
-                      BadLine{"{\"t\":1,\"kind\":\"gravity\",\"vector\":[0,0,-1],\"pos\":[1,2]}", 3,
-                              "unknown field \"pos\""},
-                      BadLine{"{\"kind\":\"clock\",\"dt\":0.01}", 3, "second clock"},
-                      BadLine{"{\"kind\":\"clock\",\"dt\":0}\n", 3, "\"dt\""}),
+    ::testing::Values(
+        BadLine{"{\"t\":1,\"kind\":\"down\",\"finger\":0,\"pos\":[1,2]", 3, "not valid JSON"},
+        BadLine{"[1,2]", 3, "one JSON object"},
+        BadLine{"{\"t\":1,\"kind\":\"swipe\"}", 3, "unknown kind \"swipe\""},
+        BadLine{"{\"t\":1,\"finger\":0}", 3, "missing \"kind\""},
+        BadLine{"{\"t\":0.4,\"kind\":\"up\",\"finger\":0,\"pos\":[1,2]}", 3, "before the previous"},
+        BadLine{"{\"t\":-1,\"kind\":\"cancel\"}", 3, "\"t\""}, BadLine{"{\"kind\":\"cancel\"}", 3, "\"t\""},
+        BadLine{"{\"t\":1,\"kind\":\"move\",\"finger\":1.5,\"pos\":[1,2]}", 3, "\"finger\""},
+        BadLine{"{\"t\":1,\"kind\":\"move\",\"finger\":32,\"pos\":[1,2]}", 3, "\"finger\""},
+        BadLine{"{\"t\":1,\"kind\":\"move\",\"finger\":0,\"pos\":[1]}", 3, "\"pos\""},
+        BadLine{"{\"t\":1,\"kind\":\"move\",\"finger\":0,\"pos\":[1,\"2\"]}", 3, "\"pos\""},
+        BadLine{"{\"t\":1,\"kind\":\"gravity\",\"vector\":[0,0]}", 3, "\"vector\""},
+        BadLine{"{\"t\":1,\"kind\":\"gravity\",\"vector\":[0,0,-1],\"pos\":[1,2]}", 3,
+                "unknown field \"pos\""},
+        BadLine{"{\"kind\":\"clock\",\"dt\":0.01}", 3, "second clock"},
+        BadLine{"{\"kind\":\"clock\",\"dt\":0}\n", 3, "\"dt\""},
+        // Values that once overflowed the frame count or became infinity.
+        BadLine{"{\"kind\":\"clock\",\"dt\":1e-300}", 3, "\"dt\" must be from 0.0001 to 1 seconds"},
+        BadLine{"{\"t\":1e308,\"kind\":\"cancel\"}", 3, "\"t\" must be at most 86400 seconds"},
+        BadLine{"{\"t\":1,\"kind\":\"move\",\"finger\":0,\"pos\":[4.2e110,0]}", 3, "\"pos\""},
+        BadLine{"{\"t\":1,\"kind\":\"gravity\",\"vector\":[0,1e39,0]}", 3, "\"vector\""},
+        BadLine{"{\"t\":1,\"kind\":\"sw\\nipe\"}", 3, "unknown kind \"sw\\nipe\""},
+        BadLine{"{\"t\":1,\"kind\":\"cancel\",\"x\\ny\":1}", 3, "unknown field \"x\\ny\""}),
     luvora::cases::NamedBy([](const BadLine& c) { return "Line " + std::string(c.text); }));
 
 TEST(InputScript, MissingFileIsNamed) {

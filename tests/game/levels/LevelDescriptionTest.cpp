@@ -1,12 +1,16 @@
 // Compact level descriptions: the maze's wall arcs, the checks on a description, and every
 // shipped level expanding into a playable scene.
+#include "engine/CheckedJson.h"
 #include "engine/GameObject.h"
+#include "engine/SceneDocument.h"
 #include "engine/ui/Text.h"
 #include "game/core/Rotator.h"
 #include "game/levels/LevelDescription.h"
 #include "game/levels/Maze.h"
+#include "game/play/BreakingWall.h"
 #include "game/play/LevelCompleteManager.h"
 #include "game/play/TImeManager.h"
+#include "physics/BoxCollider.h"
 #include "physics/Rigidbody.h"
 #include "physics/RingArcCollider.h"
 #include "support/HeadlessGame.h"
@@ -77,7 +81,33 @@ TEST(LevelDescription, RefusesMistakesNamingTheEntry) {
          "buttonGates[0]: a turning ring's gaps hold nothing"},
         {R"({"zones": [{"radius": 0.3}]})", "zones[0].at: missing"},
         {R"({"coins": [10]})", "coins: expected [normal, exclusive] whole numbers from 0 to 100000"},
+        // Numbers a float cannot hold, and lists no level comes near.
+        {R"({"time": 1e39})", "time: must be between 1 and 3600"},
+        {R"({"balls": [[0, 1e39]]})", "balls[0]: expected [angle, radius]"},
+        {R"({"wallColor": [1e39, 0, 0]})", "wallColor: expected [red, green, blue] from 0 to 1"},
+        {R"({"rings": [{"radius": 1.0, "gaps": [[1e39, 10]]}]})",
+         "rings[0].gaps[0]: expected [centre angle, width]"},
+        {R"({"spokes": [{"angle": 0, "from": 0.2, "to": 1e39}]})", "spokes[0].to: must be between 0 and 10"},
+        {R"({"rings": [{"radius": 1.0, "bad\nkey": 1}]})", R"(rings[0]."bad\nkey": unknown key)"},
     };
+    const auto repeated = [](const char* key, std::size_t count, const nlohmann::json& element) {
+        nlohmann::json list = nlohmann::json::array();
+        for (std::size_t i = 0; i < count; ++i) list.push_back(element);
+        return nlohmann::json{{key, list}};
+    };
+    const std::vector<std::pair<nlohmann::json, std::string>> tooMany = {
+        {repeated("spokes", 65, {{"angle", 0}, {"from", 0.2}, {"to", 0.4}}), "spokes: at most 64"},
+        {repeated("rings", 17, {{"radius", 1.0}}), "rings: at most 16"},
+        {repeated("balls", 13, nlohmann::json::array({0, 1.4})), "balls: at most 12"},
+        {repeated("zones", 33, {{"at", {0, 1.4}}}), "zones: at most 32"},
+    };
+    for (const auto& [change, expected] : tooMany) {
+        SCOPED_TRACE(expected);
+        nlohmann::json description = Minimal();
+        description.merge_patch(change);
+        LevelDescription level;
+        EXPECT_EQ(ParseLevelDescription(description, level), expected);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
         nlohmann::json description = Minimal();
@@ -101,6 +131,60 @@ TEST(LevelDescription, AFaultyLevelFileIsRefusedWithItsNameAndTheEntry) {
     const auto error = game.LoadDocument(path);
     ASSERT_TRUE(error.has_value());
     EXPECT_NE(error->find("level.balls[0]: off the board (radius 2.25)"), std::string::npos) << *error;
+}
+
+TEST(LevelDescription, WallsAreTunedOnceInTheTemplateForRingsSpokesAndGapBoxes) {
+    HeadlessGame game;
+    nlohmann::json levelTemplate;
+    ASSERT_EQ(ReadCheckedJson(HeadlessGame::SourceDir() + "/" + kLevelTemplatePath, levelTemplate),
+              std::nullopt);
+    for (nlohmann::json& object : levelTemplate["objects"]) {
+        if (object.value("name", "") != "Maze") continue;
+        nlohmann::json& maze = object["components"][0];
+        ASSERT_EQ(maze["type"], "Maze");
+        maze["wallFriction"] = 0.7;
+        maze["wallLayer"] = 9;
+        maze["wallHeight"] = 0.5;
+    }
+    nlohmann::json description = Minimal();
+    description["rings"][1].erase("spin");
+    description["spokes"] = nlohmann::json::parse(R"([{"angle": 90, "from": 0.5, "to": 0.95}])");
+    description["breakableWalls"] = nlohmann::json::parse(R"([{"ring": 1, "gap": 0, "hits": 2}])");
+    LevelDescription level;
+    ASSERT_EQ(ParseLevelDescription(description, level), std::nullopt);
+    nlohmann::json document;
+    ASSERT_EQ(ExpandLevel(level, levelTemplate, document), std::nullopt);
+    ASSERT_EQ(game.engine().scenes().LoadSceneNow("Tuned",
+                                                  [&](Scene& scene) {
+                                                      ASSERT_EQ(BuildSceneFromJson(document, "tuned", scene,
+                                                                                   game.engine().assets()),
+                                                                std::nullopt);
+                                                  }),
+              std::nullopt);
+
+    GameObject* maze = game.activeScene().Find("Maze");
+    ASSERT_NE(maze, nullptr);
+    std::vector<Collider*> walls;
+    for (const char* name : {"Rim", "Ring1", "Spoke1", "BreakableWall1"}) {
+        SCOPED_TRACE(name);
+        Transform* part = maze->transform().Find(name);
+        ASSERT_NE(part, nullptr);
+        std::vector<Collider*> colliders;
+        part->gameObject().GetComponentsInChildren(colliders);
+        ASSERT_FALSE(colliders.empty());
+        for (Collider* collider : colliders) {
+            EXPECT_FLOAT_EQ(collider->friction, 0.7f);
+            EXPECT_EQ(collider->gameObject().layer, 9);
+        }
+    }
+    auto* box = maze->transform().Find("BreakableWall1")->gameObject().GetComponent<BoxCollider>();
+    EXPECT_FLOAT_EQ(box->size.y, 0.5f);
+    EXPECT_EQ(maze->transform()
+                  .Find("BreakableWall1")
+                  ->gameObject()
+                  .GetComponent<BreakingWall>()
+                  ->NumberOfHitsToBreak,
+              2);
 }
 
 /// Every level of the build list, loaded as the game loads it.

@@ -114,7 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
                     JsonCase{"object for an array", "BallPurchased", Json::object(), "array or null"},
                     JsonCase{"negative capacity", "listCapacity", -1, "listCapacity"},
                     JsonCase{"absurd capacity", "listCapacity", 2000000000, "listCapacity"},
-                    JsonCase{"version as text", "listVersion", "5", "32-bit integer"}),
+                    JsonCase{"version as text", "listVersion", "5", "32-bit integer"},
+                    JsonCase{"list no profile comes near", "BallPurchased", Json(std::vector<int>(4097, 1)),
+                             "more than 4096"},
+                    JsonCase{"forged line in a key", "Master\nVolume", 1.0,
+                             "unknown key \"Master\\nVolume\""}),
     luvora::cases::NamedBy([](const JsonCase& c) { return std::string(c.what); }));
 
 TEST(ProfileJson, CapacityForAnAbsentListIsRefused) {
@@ -128,11 +132,18 @@ TEST(ProfileJson, CapacityForAnAbsentListIsRefused) {
 }
 
 TEST(ProfileJson, TextThatIsNotAProfileIsRefusedOnOneLine) {
-    for (const char* text : {"", "{\"currentCoin\": 1,\n\n", "[1, 2]", "null"}) {
+    // A long bad string once came back whole in the "one-line" refusal.
+    const std::string longBadString = "{\"currentCoin\": \"" + std::string(500000, 'x') + "\n";
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string huge = "\"" + std::string(2u << 20, 'x') + "\"";
+    for (const std::string& text : {std::string(), std::string("{\"currentCoin\": 1,\n\n"),
+                                    std::string("[1, 2]"), std::string("null"), longBadString, deep, huge}) {
         PlayerData profile;
         const ProfileStatus status = ProfileJson::Parse(text, profile);
-        ASSERT_FALSE(status) << text;
+        ASSERT_FALSE(status) << text.substr(0, 80);
         EXPECT_EQ(status.Reason().find('\n'), std::string::npos) << status.Reason();
+        EXPECT_LT(status.Reason().size(), 600u)
+            << status.Reason().substr(0, 600);  // the library's words and 200 of the text
     }
 }
 
