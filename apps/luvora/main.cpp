@@ -7,6 +7,7 @@
 #include "engine/input/InputScriptRecorder.h"
 #include "engine/ui/Text.h"
 #include "game/autoplay/Autoplay.h"
+#include "game/menus/ShareUI.h"
 #include "game/online/AnalyticsService.h"
 #include "game/online/LocalNotifications.h"
 #include "game/online/LocalSocialSdk.h"
@@ -164,7 +165,9 @@ int DeliverReminders(const std::string& dataFolder, const std::string& contentRo
 
 /// The build index named by `scene` (a number or a scene name; none = the first), or -1.
 int ResolveScene(const luvora::SceneManager& scenes, const std::string& scene) {
-    return scene.empty() ? 0 : scenes.ResolveBuildIndex(scene);
+    if (scene.empty()) return 0;
+    if (const auto shared = luvora::ShareUI::ParseLevelCode(scene)) return *shared;  // a shared level code
+    return scenes.ResolveBuildIndex(scene);
 }
 
 }  // namespace
@@ -173,7 +176,8 @@ int main(int argc, char** argv) {
     Options options;
     CLI::App cli{"Luvora: roll every ball into the goal before the time runs out."};
     cli.add_option("--data-dir", options.dataDir, "folder for the profile, settings and log");
-    cli.add_option("--scene", options.scene, "scene to start in: a build index or a scene name");
+    cli.add_option("--scene", options.scene,
+                   "scene to start in: a build index, a scene name or a shared level code (LUV-3)");
     cli.add_option("--frames", options.frames, "frames to run before quitting (headless default 120)")
         ->check(CLI::PositiveNumber);
     cli.add_option("--dt", options.dt, "seconds per frame on a fixed clock (headless default 1/60)")

@@ -43,6 +43,11 @@ bool Application::OpenURL(const std::string& url) {
     app.openedUrls.push_back(url);
     return app.backend ? app.backend->OpenURL(url) : true;
 }
+bool Application::SetClipboardText(const std::string& text) {
+    ApplicationState& app = Engine::Current().app();
+    app.clipboardText = text;
+    return app.backend ? app.backend->SetClipboardText(text) : true;
+}
 const std::string& Application::persistentDataPath() {
     return Engine::Current().app().persistentDataPath;
 }

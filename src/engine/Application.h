@@ -15,15 +15,18 @@ public:
     virtual void SetScreenSleepAllowed(bool) {}
     /// Returns false when the link could not be handed to the desktop.
     virtual bool OpenURL(const std::string&) { return true; }
+    /// Returns false when the desktop's clipboard did not take the text.
+    virtual bool SetClipboardText(const std::string&) { return true; }
 };
 
 /// The engine's application state; game code uses the static Application facade.
 struct ApplicationState {
     bool quitRequested = false;
-    int targetFrameRate = -1;    ///< frames per second; -1 = the platform's default
+    int targetFrameRate = -1;  ///< frames per second; -1 = the platform's default
     bool screenSleepAllowed = true;
-    std::string persistentDataPath;  ///< ends without a slash
+    std::string persistentDataPath;       ///< ends without a slash
     std::vector<std::string> openedUrls;  ///< every link asked for, in order (tests read it)
+    std::string clipboardText;            ///< the last text copied (tests read it)
     ApplicationBackend* backend = nullptr;
 };
 
@@ -37,6 +40,8 @@ public:
     static bool screenSleepAllowed();
     static void SetScreenSleepAllowed(bool allowed);
     static bool OpenURL(const std::string& url);
+    /// Copies `text` to the clipboard; false when the desktop did not take it.
+    static bool SetClipboardText(const std::string& text);
     /// The folder for saves, settings and logs (created at start).
     static const std::string& persistentDataPath();
 };

@@ -268,6 +268,12 @@ void DesktopPlatform::SetScreenSleepAllowed(bool allowed) {
     }
 }
 
+bool DesktopPlatform::SetClipboardText(const std::string& text) {
+    // Without a window (headless) SDL has no clipboard; the engine keeps the text anyway.
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+    return SDL_SetClipboardText(text.c_str()) == 0;
+}
+
 bool DesktopPlatform::OpenURL(const std::string& url) {
     if (!sdlStarted_ && SDL_Init(0) != 0) return false;
     sdlStarted_ = true;

@@ -97,6 +97,7 @@ public:
     void SetTargetFrameRate(int framesPerSecond) override;
     void SetScreenSleepAllowed(bool allowed) override;
     bool OpenURL(const std::string& url) override;
+    bool SetClipboardText(const std::string& text) override;
 
 private:
     void UpdateScreen();

@@ -120,6 +120,7 @@ Routine LevelCompleteManager::CheckForLevelComplete() {
 
 void LevelCompleteManager::CarryOutWin(float playingTime) {
     IsWon = true;
+    WonPlayingTime = playingTime;
     const bool exclusive = playingTime <= ExclusiveWinTImeInSec;
     const int level = LevelBuildIndex();
 

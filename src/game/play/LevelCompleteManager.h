@@ -58,6 +58,7 @@ public:
     std::int32_t CurrentBall = 0;  ///< balls inside the goal volume now
     bool IsLoosed = false;         ///< time is over and no extra time has come
     bool IsWon = false;            ///< the win has been paid; later checks pay nothing
+    float WonPlayingTime = -1.0f;  ///< playing time (s) of the paid win; -1 before a win
 
     /// Shrinks the loss panel away (after extra time from a rewarded ad); nothing when hidden.
     void HideLoseUI();
