@@ -114,9 +114,9 @@ bool ReminderSchedule::PermissionGranted(const std::string& /*permission*/) {
 }
 
 void ReminderSchedule::RequestPermission(const std::string& /*permission*/) {
-    if (permission_ || asking_) return;  // asked once; the Settings switch changes it later
+    if (permission_ || asking_) return;  // asked once; SetPermission changes it later
     if (!prompt_) {
-        Log::Info("Reminders: notifications allowed (Settings can switch them off)");
+        Log::Info("Reminders: notifications allowed (\"permission\" in {} keeps the choice)", path());
         SetPermission(true);
         return;
     }

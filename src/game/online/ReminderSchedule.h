@@ -45,12 +45,12 @@ public:
 
     bool PermissionGranted(const std::string& permission) override;
     /// Asks through the prompt once; without a prompt (no window) the desktop allows, as it
-    /// needs no permission to show notifications. The Settings switch changes it later.
+    /// needs no permission to show notifications. SetPermission changes it later.
     void RequestPermission(const std::string& permission) override;
     void RegisterChannel(const NotificationChannel& channel) override;
     void Send(const LocalNotification& notification) override;
 
-    /// The Settings switch: allowed or not, and asked.
+    /// The player's choice: allowed or not (kept, and counts as asked).
     void SetPermission(bool allowed);
     /// True once the player has answered (or the switch was set).
     bool PermissionAsked() const { return permission_.has_value(); }
