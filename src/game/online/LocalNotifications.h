@@ -61,7 +61,8 @@ public:
     /// Hands one notification over to fire at its fire time.
     virtual void Send(const LocalNotification& notification) = 0;
 
-    /// The service the game uses, or nullptr. Not owned.
+    /// The service the game uses, or nullptr. Not owned. Installed per thread: the service of
+    /// the engine running on it.
     static LocalNotifications* Current() { return current_; }
     static void SetCurrent(LocalNotifications* service) { current_ = service; }
 

@@ -18,7 +18,7 @@ public:
     static constexpr const char* kDayKey = "NotifForDay";
     static constexpr const char* kPermission = "android.permission.POST_NOTIFICATIONS";
 
-    /// Set by the first instance; never cleared while the app runs.
+    /// Set by the first instance; never cleared while the app runs (one per engine thread).
     static inline thread_local bool exists = false;
 
     std::vector<std::string> titles{

@@ -20,7 +20,8 @@ public:
     /// Reports that the app was opened (a scene with the start-up component entered).
     virtual void ActivateApp() = 0;
 
-    /// The service the game uses, or nullptr. Not owned.
+    /// The service the game uses, or nullptr. Not owned. Installed per thread: the service of
+    /// the engine running on it.
     static SocialSdk* Current() { return current_; }
     static void SetCurrent(SocialSdk* sdk) { current_ = sdk; }
 
