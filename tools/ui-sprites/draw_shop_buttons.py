@@ -103,7 +103,7 @@ def coin():
 
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else "assets/ui"
-    pictures = {name: button(*spec) for name, spec in BUTTONS.items()}
+    pictures = {name: button(*look) for name, look in BUTTONS.items()}
     pictures["Coin"] = coin()
     for name, (w, h, rows) in pictures.items():
         with open(os.path.join(folder, name + ".png"), "wb") as f:
