@@ -87,7 +87,9 @@ public:
 class AdInterstitial {
 public:
     virtual ~AdInterstitial() = default;
-    /// On: after a failed load the next Load() waits before it asks (1, 2, 4 ... 60 s).
+    /// On: after a failed load the next load waits before it asks (1, 2, 4 ... 60 s after 1, 2,
+    /// 3 ... failures in a row). A network may space the rewarded advertisement's loads the same
+    /// way (the game retries both at once after a failure).
     virtual void SetDelayLoadAfterFailure(bool enabled) = 0;
     virtual void Load() = 0;
     virtual bool IsLoaded() const = 0;
@@ -147,6 +149,10 @@ public:
     virtual std::unique_ptr<AdBanner> CreateBanner(AdBannerSize size, AdBannerPosition position) = 0;
     virtual AdInterstitial& Interstitial() = 0;
     virtual AdRewarded& Rewarded() = 0;
+
+    /// Set by the game once it has subscribed its network-wide handlers: they are class-wide and
+    /// stay subscribed, so they are subscribed once per network, not once per scene.
+    bool gameHandlersSubscribed = false;
 
     /// The network the game uses, or nullptr. Not owned. Installed per thread: the network of
     /// the engine running on it (apps/luvora/main.cpp installs it).
