@@ -8,10 +8,12 @@
 #include "engine/ui/Text.h"
 #include "game/autoplay/Autoplay.h"
 #include "game/menus/ShareUI.h"
+#include "game/online/AdNetwork.h"
 #include "game/online/AnalyticsService.h"
 #include "game/online/LocalNotifications.h"
 #include "game/online/LocalSocialSdk.h"
 #include "game/online/ReminderSchedule.h"
+#include "game/online/ScriptedAdNetwork.h"
 #include "game/play/LevelCompleteManager.h"
 #include "platform/DesktopNotifier.h"
 #include "platform/DesktopPlatform.h"
@@ -49,6 +51,7 @@ struct Options {
     std::string backend = "embedded";  // embedded, off or a server address
     std::string deviceId;              // replaces the device's identifier when set
     bool deliverReminders = false;     // show the reminders that are due, then exit
+    std::string ads = "scripted";      // the ad network: scripted (every advertisement fills) or off
 };
 
 constexpr double kScriptFrameSeconds = 1.0 / 60.0;
@@ -202,6 +205,10 @@ int main(int argc, char** argv) {
     cli.add_option("--device-id", options.deviceId, "log in with this identifier instead of the device's");
     cli.add_flag("--deliver-reminders", options.deliverReminders,
                  "show the reminders that are due (dropping those more than a day late), then exit");
+    cli.add_option("--ads", options.ads,
+                   "the ad network: scripted (every advertisement fills at once) or off")
+        ->check(CLI::IsMember({"scripted", "off"}))
+        ->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
     const auto windowSize = luvora::platform::ParseWindowSize(options.size);
     if (!windowSize) {
@@ -275,6 +282,14 @@ int main(int argc, char** argv) {
     platformOptions.showingMenu = [] { return !luvora::LevelCompleteManager::Instance; };
     const int frames = options.frames > 0 ? options.frames : (options.headless ? 120 : 0);
     const double dt = options.dt > 0.0 ? options.dt : (options.headless ? 1.0 / 60.0 : 0.0);
+
+    // The ad network outlives the engine: the scenes' AdsManagers unsubscribe from it when the
+    // engine destroys them.
+    std::unique_ptr<luvora::AdNetwork> ads;
+    if (options.ads == "scripted") ads = std::make_unique<luvora::ScriptedAdNetwork>();
+    struct UninstallAds {
+        ~UninstallAds() { luvora::AdNetwork::SetCurrent(nullptr); }
+    } uninstallAds;
 
     luvora::EngineOptions engineOptions;
     engineOptions.dataPath = options.dataDir;
@@ -377,6 +392,7 @@ int main(int argc, char** argv) {
     luvora::AnalyticsService::SetCurrent(&analytics);
     luvora::LocalNotifications::SetCurrent(&reminders);
     luvora::SocialSdk::SetCurrent(&social);
+    luvora::AdNetwork::SetCurrent(ads.get());
     if (auto error = scenes.LoadSceneNow(first)) return 1;
     luvora::Log::Info("Luvora: scene {} ({}), data in {}", scenes.GetActiveScene().name, first,
                       luvora::Application::persistentDataPath());

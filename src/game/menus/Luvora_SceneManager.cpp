@@ -10,8 +10,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/menus/AdsManager.h"
 #include "game/online/AdDisplayManager.h"
-#include "game/online/AdsManager.h"
 
 #include <algorithm>
 #include <cmath>
