@@ -34,8 +34,14 @@ void GeneratedMazePanel::Awake() {
 }
 
 void GeneratedMazePanel::Start() {
-    if (Text* label = DailyCodeText.Get()) label->text = MazeCodeOf(TodaysMazeSeed());
-    if (Text* message = MessageText.Get()) message->text.clear();
+    ShowMessage("");
+}
+
+void GeneratedMazePanel::ShowMessage(const std::string& message) {
+    // Today's code and a refusal share the line under the field: the refusal wins.
+    if (Text* label = DailyCodeText.Get())
+        label->text = message.empty() ? "Today's maze: " + MazeCodeOf(TodaysMazeSeed()) : std::string();
+    if (Text* label = MessageText.Get()) label->text = message;
 }
 
 void GeneratedMazePanel::OnDestroy() {
@@ -55,7 +61,7 @@ void GeneratedMazePanel::PlayCode(const std::string& code) {
 
 void GeneratedMazePanel::Play(const std::string& code) {
     const Status chosen = ChooseGeneratedMaze(Engine::Current().assets(), code);
-    if (Text* message = MessageText.Get()) message->text = chosen ? std::string() : chosen.Reason();
+    ShowMessage(chosen ? std::string() : chosen.Reason());
     if (!chosen) {
         Log::Info("GeneratedMazePanel: {}", chosen.Reason());
         return;

@@ -25,7 +25,7 @@ public:
     static constexpr const char* kSceneName = "DailyMaze";
 
     Ref<Button> DailyButton;
-    Ref<Text> DailyCodeText;  ///< shows today's code
+    Ref<Text> DailyCodeText;  ///< shows today's code while no refusal is shown
     Ref<InputField> CodeField;
     Ref<Button> PlayCodeButton;
     Ref<Text> MessageText;  ///< why a typed code was refused; empty otherwise
@@ -41,6 +41,7 @@ public:
 
 private:
     void Play(const std::string& code);
+    void ShowMessage(const std::string& message);
     void Listen(Button* button, std::function<void()> handler);
 
     std::vector<std::pair<Ref<Button>, SubscriptionId>> clicks_;

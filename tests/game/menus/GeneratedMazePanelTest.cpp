@@ -41,7 +41,7 @@ protected:
 
 TEST_F(GeneratedMazePanelScene, TheDailyButtonPlaysTodaysMaze) {
     const std::string today = MazeCodeOf(TodaysMazeSeed());
-    EXPECT_EQ(Text(base + "DailyMazeCode"), today);
+    EXPECT_EQ(Text(base + "DailyMazeCode"), "Today's maze: " + today);
     Find(base + "DailyMaze")->GetComponent<Button>()->onClick.Raise();
     ASSERT_TRUE(LoadsTheMaze());
     EXPECT_EQ(ChosenGeneratedMaze(game.engine().assets()), today);
@@ -60,6 +60,7 @@ TEST_F(GeneratedMazePanelScene, ATypedCodePlaysItsMazeAndATypoIsRefusedInThePane
     game.RunFrames(5, 0.1);
     EXPECT_EQ(game.activeScene().buildIndex, 0) << "nothing loads for a bad code";
     EXPECT_NE(Text(base + "MazeCodeMessage").find("typo"), std::string::npos);
+    EXPECT_TRUE(Text(base + "DailyMazeCode").empty()) << "the refusal takes the line";
 
     field->SetText(" " + MazeCodeOf(5150) + " ");
     play->onClick.Raise();
