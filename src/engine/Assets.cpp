@@ -64,4 +64,15 @@ std::shared_ptr<void> Assets::Load(std::type_index kind, const std::string& path
     return asset;
 }
 
+void Assets::SetSceneParameter(const std::string& key, std::string value) {
+    std::lock_guard lock(mutex_);
+    sceneParameters_[key] = std::move(value);
+}
+
+std::string Assets::SceneParameter(const std::string& key) const {
+    std::lock_guard lock(mutex_);
+    const auto found = sceneParameters_.find(key);
+    return found == sceneParameters_.end() ? std::string() : found->second;
+}
+
 }  // namespace luvora

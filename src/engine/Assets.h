@@ -44,9 +44,17 @@ public:
     std::string FullPath(const std::string& path) const;
     const std::string& root() const { return root_; }
 
+    /// Values the game hands to the scene builds that follow (a document expander reads them,
+    /// on the loader's thread): which generated maze to build, for example. Kept per engine, so
+    /// engines side by side build different scenes from the same document.
+    void SetSceneParameter(const std::string& key, std::string value);
+    /// The value set for `key`, or "" when none is.
+    std::string SceneParameter(const std::string& key) const;
+
 private:
     std::string root_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
+    std::map<std::string, std::string> sceneParameters_;
     std::map<std::pair<std::type_index, std::string>, std::weak_ptr<void>> cache_;
 };
 

@@ -1,5 +1,6 @@
 // luvora-levels: proves every level of the build list can be won. `check` searches a winning
 // drag sequence for each level and writes it beside the level; `replay` plays the written ones.
+#include "GeneratedCheck.h"
 #include "engine/FileSystem.h"
 #include "engine/input/InputScript.h"
 #include "game/autoplay/LevelRun.h"
@@ -247,7 +248,23 @@ int main(int argc, char** argv) {
         cli.add_subcommand("replay", "play each level's committed .win.jsonl; fail unless all win");
     replayCommand->add_option("--level", replayLevel, "only this scene (a name or build index)");
 
+    luvora::tools::GeneratedCheckOptions generated;
+    CLI::App* generatedCommand = cli.add_subcommand(
+        "generated", "play generated mazes (the daily maze and the code mazes) with the solver; print N of M won");
+    generatedCommand->add_option("--seeds", generated.seeds, "how many seeds to play")->check(CLI::Range(1, 1048576));
+    generatedCommand->add_option("--first", generated.first, "the first seed")->check(CLI::Range(0, 1048575));
+    generatedCommand->add_option("--balls", generated.balls, "balls in play, as chosen on the endless panel")
+        ->check(CLI::Range(1, 5));
+    generatedCommand->add_option("--budget", generated.budget, "seconds of search per maze")
+        ->check(CLI::PositiveNumber);
+    generatedCommand->add_option("--plays", generated.plays, "plays of search per maze instead of seconds")
+        ->check(CLI::Range(1, 1000000000));
+    generatedCommand->add_option("--jobs", generated.jobs, "threads (default: one per core)")
+        ->check(CLI::Range(1, 1024));
+    generatedCommand->add_flag("--verbose", generated.verbose, "report the search's progress");
+
     CLI11_PARSE(cli, argc, argv);
     if (checkCommand->parsed()) return Check(check);
+    if (generatedCommand->parsed()) return luvora::tools::CheckGenerated(generated);
     return Replay(replayLevel);
 }

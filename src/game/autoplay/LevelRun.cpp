@@ -1,6 +1,7 @@
 // A level played headless in its own engine, fed by an input script.
 #include "game/autoplay/LevelRun.h"
 
+#include "engine/Assets.h"
 #include "engine/CheckedJson.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
@@ -129,7 +130,15 @@ LevelRun::LevelRun(const std::string& scene, InputScript script, LevelRunOptions
         error_ = "cannot make a temporary data folder";
         return;
     }
+    if (options.prepareData) {
+        if (auto error = options.prepareData(dataPath_)) {
+            error_ = *error;
+            Release();
+            return;
+        }
+    }
     engine_ = std::make_unique<Engine>(RunEngineOptions(options.projectRoot, dataPath_));
+    for (const auto& [key, value] : options.sceneParameters) engine_->assets().SetSceneParameter(key, value);
     if (script.frameSeconds > 0.0) frameSeconds_ = script.frameSeconds;
     feed_ = std::make_unique<Feed>(std::move(script), frameSeconds_);
     feed_->previous = Input::SetState(&feed_->state);

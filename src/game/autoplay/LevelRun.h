@@ -5,6 +5,8 @@
 
 #include <glm/glm.hpp>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,6 +50,12 @@ struct LevelRunOptions {
     bool quiet = true;        ///< keep the run's log off the console (it is still collected)
     /// Where the run's temporary data folder is made; "" = the system's temporary folder.
     std::string dataParent;
+    /// Scene parameters set on the run's engine before the scene loads (which generated maze a
+    /// "generatedMaze" document builds, for example).
+    std::map<std::string, std::string> sceneParameters;
+    /// Fills the fresh data folder before the engine starts (a profile with the endless
+    /// choices to play with, for example); an error stops the run.
+    std::function<std::optional<std::string>(const std::string& dataPath)> prepareData;
 };
 
 /// What a run shows of its level at one moment.

@@ -397,6 +397,16 @@ json BallObjects(const LevelDescription& level) {
     return balls;
 }
 
+/// The level as the endless panel plays it: limits from the profile, balls switched on by the
+/// start component, the profile's level progress untouched.
+Problem MakeEndless(json& document, json& ballParent) {
+    if (Problem p = Fill(document, "TimeManager", "TImeManager", {{"IsEndlessLevel", true}})) return p;
+    if (Problem p = Fill(document, "Goal", "LevelCompleteManager", {{"IsEndlessLevel", true}})) return p;
+    for (json& ball : ballParent["children"]) ball["active"] = false;
+    ballParent["components"] = json::array({{{"type", "GeneratedMazeStart"}}});
+    return std::nullopt;
+}
+
 }  // namespace
 
 LevelCamera FrameLevelCamera(float boardRadius) {
@@ -450,6 +460,7 @@ std::optional<std::string> ExpandLevel(const LevelDescription& level, const json
     if (!mazeChildren.is_array()) mazeChildren = json::array();
     for (json& mechanism : MechanismObjects(level, walls)) mazeChildren.push_back(std::move(mechanism));
     (*ballParent)["children"] = BallObjects(level);
+    if (level.endless) return MakeEndless(out, *ballParent);
     return std::nullopt;
 }
 

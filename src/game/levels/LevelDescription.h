@@ -75,6 +75,11 @@ struct LevelDescription {
     std::vector<TimeGatePlacement> timeGates;
     std::vector<ButtonGatePlacement> buttonGates;
     std::vector<ZonePlacement> zones;
+    /// Played with the endless panel's choices instead of the limits above: the countdown takes
+    /// the chosen minutes, the win the chosen number of balls (the first ones switched on at the
+    /// start), and the profile's level progress is left alone. Generated mazes set it; level
+    /// files cannot.
+    bool endless = false;
 };
 
 /// Reads and checks the "level" object; errors name the entry ("rings[1].gaps[0]: ...").

@@ -1,6 +1,9 @@
 // The Share overlay.
 #include "game/menus/ShareUI.h"
 
+#include "game/levels/GeneratedMazeScene.h"
+#include "game/menus/GeneratedMazePanel.h"
+
 #include "engine/Application.h"
 #include "engine/Engine.h"
 #include "engine/TypeRegistry.h"
@@ -24,6 +27,7 @@ LUVORA_COMPONENT(ShareUI) {
 
 namespace {
 constexpr std::string_view kCodePrefix = "LUV-";
+constexpr int kFirstLevelBuildIndex = 2;
 
 /// The desktop's social layer, when that is the one installed.
 LocalSocialSdk* DesktopSocial() {
@@ -50,16 +54,29 @@ std::optional<int> ShareUI::ParseLevelCode(const std::string& code) {
 std::string ShareUI::ShareTextFor(int buildIndex, float playingSeconds, bool endless) {
     const std::string time = FormatPlayingTime(playingSeconds);
     if (endless) return fmt::format("I cleared an endless maze in Luvora in {}! Can you beat it?", time);
+    // Levels follow the menu and the endless scene in the build list: build index 2 is level 1.
     return fmt::format("I won level {} of Luvora in {}! Can you beat it? Level code {} (luvora --scene {})",
-                       buildIndex, time, LevelCode(buildIndex), LevelCode(buildIndex));
+                       buildIndex - kFirstLevelBuildIndex + 1, time, LevelCode(buildIndex),
+                       LevelCode(buildIndex));
+}
+
+std::string ShareUI::ShareTextForMaze(const std::string& mazeCode, int balls, float playingSeconds) {
+    return fmt::format(
+        "I cleared the Luvora maze {} with {} {} in {}! Can you beat it? Type the code into the "
+        "endless panel.",
+        mazeCode, balls, balls == 1 ? "ball" : "balls", FormatPlayingTime(playingSeconds));
 }
 
 void ShareUI::OpenShare() {
     if (open_) return;
     const LevelCompleteManager* outcome = LevelCompleteManager::Instance.Get();
     if (!outcome || !outcome->IsWon) return;  // only a won result is shared
-    const int level = Engine::Current().scenes().GetActiveScene().buildIndex;
-    const std::string text = ShareTextFor(level, outcome->WonPlayingTime, outcome->IsEndlessLevel);
+    const Scene& scene = Engine::Current().scenes().GetActiveScene();
+    const std::string text =
+        scene.name == GeneratedMazePanel::kSceneName
+            ? ShareTextForMaze(ChosenGeneratedMaze(Engine::Current().assets()), outcome->TotalBall,
+                               outcome->WonPlayingTime)
+            : ShareTextFor(scene.buildIndex, outcome->WonPlayingTime, outcome->IsEndlessLevel);
     const bool copied = Application::SetClipboardText(text);
     if (Text* label = ShareText.Get()) label->text = text;
     if (Text* label = CopiedText.Get())

@@ -26,6 +26,8 @@ public:
 
     /// The text shared for a win of the level at `buildIndex` in `playingSeconds`.
     static std::string ShareTextFor(int buildIndex, float playingSeconds, bool endless);
+    /// The share text of a generated maze's win: its code, so a friend can type it in.
+    static std::string ShareTextForMaze(const std::string& mazeCode, int balls, float playingSeconds);
     /// "LUV-3" for build index 3.
     static std::string LevelCode(int buildIndex);
     /// The build index a level code names, or nothing.

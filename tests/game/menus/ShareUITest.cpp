@@ -32,6 +32,15 @@ TEST(LevelCodes, OnlyTheGamesOwnCodesNameALevel) {
     EXPECT_EQ(ShareUI::ParseLevelCode(ShareUI::LevelCode(42)), 42);
 }
 
+TEST(ShareTexts, NameWhatWasWonAsThePlayerKnowsIt) {
+    const std::string level = ShareUI::ShareTextFor(2, 42.0f, false);
+    EXPECT_NE(level.find("level 1 of Luvora"), std::string::npos) << "build index 2 is level 1: " << level;
+    EXPECT_NE(level.find(ShareUI::LevelCode(2)), std::string::npos) << level;
+    const std::string maze = ShareUI::ShareTextForMaze("LV-7Q2K-9", 3, 61.0f);
+    EXPECT_NE(maze.find("LV-7Q2K-9 with 3 balls in " + FormatPlayingTime(61.0f)), std::string::npos) << maze;
+    EXPECT_NE(ShareUI::ShareTextForMaze("LV-7Q2K-9", 1, 5.0f).find("1 ball in"), std::string::npos);
+}
+
 class Share : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -1,0 +1,51 @@
+#include "game/levels/GeneratedMazeScene.h"
+
+#include "engine/Assets.h"
+#include "engine/CheckedJson.h"
+#include "engine/Entry.h"
+#include "engine/SceneDocument.h"
+#include "game/levels/LevelDescription.h"
+#include "game/levels/MazeCode.h"
+#include "game/levels/MazeGenerator.h"
+
+namespace luvora {
+
+Status ChooseGeneratedMaze(Assets& assets, const std::string& code) {
+    std::uint32_t seed = 0;
+    if (Status read = ParseMazeCode(code, seed); !read) return read;
+    assets.SetSceneParameter(kGeneratedMazeCodeParameter, MazeCodeOf(seed));
+    return Status::Ok();
+}
+
+std::string ChosenGeneratedMaze(const Assets& assets) {
+    const std::string chosen = assets.SceneParameter(kGeneratedMazeCodeParameter);
+    return chosen.empty() ? MazeCodeOf(TodaysMazeSeed()) : chosen;
+}
+
+namespace {
+
+using nlohmann::json;
+using Problem = std::optional<std::string>;
+
+[[maybe_unused]] const bool kGeneratedMazeExpander = [] {
+    RegisterDocumentExpander("generatedMaze", [](const json& document, Assets& assets, json& out) -> Problem {
+        if (document.size() != 1)
+            return std::string("a generated maze document holds only \"generatedMaze\"");
+        const Entry e(document["generatedMaze"], "", "generatedMaze");
+        if (Problem p = e.Begin({"code"})) return p;
+        // A document may pin its maze (a showcase scene); otherwise the game's choice counts.
+        std::string code = ChosenGeneratedMaze(assets);
+        if (Problem p = e.Text("code", code, false)) return p;
+        std::uint32_t seed = 0;
+        if (Status read = ParseMazeCode(code, seed); !read) return "generatedMaze.code: " + read.Reason();
+        json levelTemplate;
+        if (Problem p = ReadCheckedJson(assets.FullPath(kLevelTemplatePath), levelTemplate))
+            return std::string(kLevelTemplatePath) + ": " + *p;
+        return ExpandLevel(GenerateMaze(seed), levelTemplate, out);
+    });
+    return true;
+}();
+
+}  // namespace
+
+}  // namespace luvora
