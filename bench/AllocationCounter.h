@@ -9,4 +9,9 @@ namespace luvora::bench {
 /// Heap allocations since the process started.
 std::uint64_t AllocationCount();
 
+/// While on, and when LUVORA_BENCH_ALLOC_TRACE is set in the environment, every allocation
+/// prints its call stack to stderr (resolve the offsets with addr2line -f -C -e luvora-bench),
+/// so a benchmark can say where the allocations it counts come from.
+void TraceAllocations(bool on);
+
 }  // namespace luvora::bench

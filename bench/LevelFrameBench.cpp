@@ -1,5 +1,6 @@
 // Frame times and heap allocations of a crowded level played headless at 60 Hz.
 #include "AllocationCounter.h"
+#include "engine/Log.h"
 #include "game/autoplay/DragPlan.h"
 #include "game/autoplay/LevelRun.h"
 #include "game/levels/LevelDescription.h"
@@ -21,19 +22,6 @@ constexpr const char* kBaseLevel = "content/levels/Level_12.json";
 constexpr int kWarmupFrames = 120;            // two seconds fill pools and caches; not measured
 constexpr int kFrames = kWarmupFrames + 600;  // then ten seconds at 60 Hz are
 constexpr int kDragEveryMs = 500;             // the player turns the board twice a second
-// Fifty balls hitting each other overlap up to about 150 hit sounds; the pool grows to that by
-// design, but a level made for fifty balls starts with it.
-constexpr int kSoundSources = 192;
-
-/// Sets the sound pool of the expanded level, wherever the template put its manager.
-void SizeSoundPool(nlohmann::json& node) {
-    if (node.is_object()) {
-        if (node.value("type", "") == "SoundEffectsManager") node["poolSize"] = kSoundSources;
-        for (auto& [key, child] : node.items()) SizeSoundPool(child);
-    } else if (node.is_array()) {
-        for (auto& child : node) SizeSoundPool(child);
-    }
-}
 
 /// Where the runs keep their files: the build tree, so the profile's saves reach a real disk
 /// (the system's temporary folder may be a RAM disk).
@@ -66,7 +54,6 @@ std::optional<std::string> WriteFiftyBallLevel(const std::filesystem::path& path
     }
     nlohmann::json scene;
     if (auto error = ExpandLevel(level, levelTemplate, scene)) return error;
-    SizeSoundPool(scene);
     std::ofstream out(path);
     out << scene.dump();
     if (!out) return "cannot write " + path.string();
@@ -103,6 +90,11 @@ void BM_LevelFrame50Balls(benchmark::State& state) {
     autoplay::LevelRunOptions options;
     options.projectRoot = LUVORA_SOURCE_DIR;
     options.dataParent = BenchFolder().string();
+    // The log goes where the game's goes, to the data folder's file (a test's capture keeps
+    // every line in memory); the console stays quiet.
+    options.quiet = false;
+    options.logToFile = true;
+    Log::SetConsoleEnabled(false);
 
     std::vector<double> frameMs;
     frameMs.reserve(static_cast<std::size_t>(kFrames) * 8);
@@ -110,12 +102,14 @@ void BM_LevelFrame50Balls(benchmark::State& state) {
     for (auto _ : state) {
         autoplay::LevelRun run(levelPath.string(), script, options);
         if (!run.ok()) {
+            Log::SetConsoleEnabled(true);
             state.SkipWithError(run.error()->c_str());
             return;
         }
         run.RunUntil(kWarmupFrames * run.frameSeconds());
         double runMs = 0.0;
         const std::uint64_t allocationsBefore = bench::AllocationCount();
+        bench::TraceAllocations(true);
         for (int frame = kWarmupFrames; frame < kFrames; ++frame) {
             const auto start = std::chrono::steady_clock::now();
             run.RunUntil((frame + 1) * run.frameSeconds());
@@ -123,9 +117,11 @@ void BM_LevelFrame50Balls(benchmark::State& state) {
             frameMs.push_back(took.count());
             runMs += took.count();
         }
+        bench::TraceAllocations(false);
         allocations += bench::AllocationCount() - allocationsBefore;
         state.SetIterationTime(runMs / 1000.0);  // the measured frames, not the level's load
     }
+    Log::SetConsoleEnabled(true);
     if (frameMs.empty()) return;
     state.counters["p50_ms"] = Percentile(frameMs, 0.50);
     state.counters["p99_ms"] = Percentile(frameMs, 0.99);

@@ -15,9 +15,10 @@ autoplay::LevelRunOptions BenchRunOptions() {
 /// Level_Test won from its committed script, from the engine's start to the paid win.
 void BM_LevelRun(benchmark::State& state) {
     InputScript script;
-    if (auto error = InputScript::Load(
-            std::string(LUVORA_SOURCE_DIR) + "/content/scenes/Level_Test.win.jsonl", script)) {
-        state.SkipWithError(error->c_str());
+    if (const Status read = InputScript::Load(
+            std::string(LUVORA_SOURCE_DIR) + "/content/scenes/Level_Test.win.jsonl", script);
+        !read) {
+        state.SkipWithError(read.Reason().c_str());
         return;
     }
     double frames = 0;

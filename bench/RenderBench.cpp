@@ -29,8 +29,8 @@ void RenderScene(benchmark::State& state, const char* path, int samples) {
     platformOptions.size = {1280, 720};
     platformOptions.samples = samples;
     platform::DesktopPlatform desktop(engine, platformOptions);
-    if (auto error = desktop.Start()) {
-        state.SkipWithError(error->message.c_str());
+    if (const Status started = desktop.Start(); !started) {
+        state.SkipWithError(started.Reason().c_str());
         return;
     }
     if (auto error = engine.scenes().LoadSceneNow("Bench", [&](Scene& scene) {

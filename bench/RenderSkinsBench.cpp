@@ -61,8 +61,8 @@ void BM_RenderLevelSkins(benchmark::State& state) {
     platformOptions.size = {1280, 720};
     platformOptions.vsync = false;
     platform::DesktopPlatform desktop(engine, platformOptions);
-    if (auto error = desktop.Start()) {
-        state.SkipWithError(error->message.c_str());
+    if (const Status started = desktop.Start(); !started) {
+        state.SkipWithError(started.Reason().c_str());
         return;
     }
     if (auto error = engine.scenes().LoadBuildList("content/build.json")) {

@@ -79,9 +79,9 @@ int Write(const std::string& jsonPath, const std::string& savePath) {
     if (lock.state() == luvora::DataFolderLock::State::Busy)
         return Refuse(luvora::DataFolderLock::BusyMessage(folder));
     // Temporary file, flush, rename: a crash leaves the old file or the new one, never half.
-    const auto failure = luvora::WriteFileDurably(
+    const luvora::Status written = luvora::WriteFileDurably(
         savePath, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    if (failure) return Refuse(*failure);
+    if (!written) return Refuse(written.Reason());
     return 0;
 }
 

@@ -96,7 +96,7 @@ class ScriptRecord : public luvora::EngineSystem {
 public:
     ScriptRecord(luvora::InputState& state, double seconds)
         : state_(state), recorder_(seconds), seconds_(seconds) {}
-    std::optional<std::string> Open(const std::string& path) { return recorder_.Open(path); }
+    luvora::Status Open(const std::string& path) { return recorder_.Open(path); }
     void PollInput() override { recorder_.Observe(state_, seconds_); }
 
 private:
@@ -238,8 +238,8 @@ int main(int argc, char** argv) {
     // Scripts run on a fixed frame clock: the same frames give the same play.
     luvora::InputScript script;
     if (!options.inputScript.empty()) {
-        if (auto error = luvora::InputScript::Load(options.inputScript, script)) {
-            std::fprintf(stderr, "luvora: %s\n", error->c_str());
+        if (const luvora::Status read = luvora::InputScript::Load(options.inputScript, script); !read) {
+            std::fprintf(stderr, "luvora: %s\n", read.Reason().c_str());
             return 1;
         }
     }
@@ -331,8 +331,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<ScriptRecord> record;
     if (!options.recordScript.empty()) {
         record = std::make_unique<ScriptRecord>(platform.input(), dt);
-        if (auto error = record->Open(options.recordScript)) {
-            std::fprintf(stderr, "luvora: %s\n", error->c_str());
+        if (const luvora::Status opened = record->Open(options.recordScript); !opened) {
+            std::fprintf(stderr, "luvora: %s\n", opened.Reason().c_str());
             return 1;
         }
         engine.AddSystem(*record);
@@ -346,9 +346,9 @@ int main(int argc, char** argv) {
             if (record) engine.RemoveSystem(*record);
         }
     } unplug{engine, feed.get(), record.get()};
-    if (auto error = platform.Start()) {
-        std::fprintf(stderr, "%s\n", error->message.c_str());
-        return error->exitCode;
+    if (const luvora::Status started = platform.Start(); !started) {
+        std::fprintf(stderr, "%s\n", started.Reason().c_str());
+        return 1;
     }
 
     std::optional<luvora::DeviceIdOverride> deviceId;

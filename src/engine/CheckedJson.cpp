@@ -156,14 +156,25 @@ std::optional<std::string> ReadCheckedJson(const std::string& path, nlohmann::js
     return ParseCheckedJson(*text, out, maxBytes);
 }
 
-std::optional<float> FiniteFloat(const nlohmann::json& value) {
+namespace {
+template <typename Json>
+std::optional<float> FiniteFloatOf(const Json& value) {
     if (!value.is_number()) return std::nullopt;
     // The float's largest value plus half a step: every double below it rounds to a finite
     // float (3.4028235e38, the shortest spelling of the largest float, is just above it).
     constexpr double kRoundsToInfinity = 3.4028235677973366e38;
-    const double number = value.get<double>();
+    const double number = value.template get<double>();
     if (!(std::fabs(number) < kRoundsToInfinity)) return std::nullopt;
     return static_cast<float>(number);
+}
+}  // namespace
+
+std::optional<float> FiniteFloat(const nlohmann::json& value) {
+    return FiniteFloatOf(value);
+}
+
+std::optional<float> FiniteFloat(const nlohmann::ordered_json& value) {
+    return FiniteFloatOf(value);
 }
 
 }  // namespace luvora

@@ -45,5 +45,6 @@ std::optional<std::string> ReadCheckedJson(const std::string& path, nlohmann::js
 
 /// A finite number that fits a float, or nothing (NaN, infinity and 1e39 do not).
 std::optional<float> FiniteFloat(const nlohmann::json& value);
+std::optional<float> FiniteFloat(const nlohmann::ordered_json& value);
 
 }  // namespace luvora

@@ -13,6 +13,7 @@ namespace luvora {
 
 namespace {
 constexpr std::uint64_t kMaxKeptFiles = 64;  // replaced files waiting for the writer to free them
+constexpr std::size_t kNumberChars = 24;     // a kept name's generation, in digits
 }  // namespace
 
 CoalescingFileWriter::CoalescingFileWriter(std::string path, std::string backupPath)
@@ -38,7 +39,8 @@ void CoalescingFileWriter::RemoveKept(std::uint64_t from, std::uint64_t upTo, st
 }
 
 CoalescingFileWriter::~CoalescingFileWriter() {
-    Flush();
+    // An owner that cares about the last flush's outcome flushes before it lets go.
+    static_cast<void>(Flush());
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
@@ -52,7 +54,18 @@ void CoalescingFileWriter::StartThread() {
     if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
 }
 
-std::optional<std::string> CoalescingFileWriter::Replace(std::string_view bytes) {
+void CoalescingFileWriter::Prepare(std::size_t bytes) {
+    ReserveFileNameBuffers(std::max(path_.size(), backupPath_.size()));
+    keptName_.reserve(keptPrefix_.size() + kNumberChars);
+    {
+        std::lock_guard lock(mutex_);
+        pending_.reserve(bytes);
+        flushing_.reserve(bytes);
+        StartThread();
+    }
+}
+
+Status CoalescingFileWriter::Replace(std::string_view bytes) {
     std::uint64_t next = 0;
     bool keep = false;
     {
@@ -63,7 +76,8 @@ std::optional<std::string> CoalescingFileWriter::Replace(std::string_view bytes)
         keep = kept_ - removed_ < kMaxKeptFiles;
     }
     if (keep) KeptName(keptPrefix_, next, keptName_);
-    if (auto error = ReplaceFileAtomically(path_, bytes, keep ? &keptName_ : nullptr)) return error;
+    if (Status replaced = ReplaceFileAtomically(path_, bytes, keep ? &keptName_ : nullptr); !replaced)
+        return replaced;
     {
         std::lock_guard lock(mutex_);
         if (keep) kept_ = next;
@@ -73,13 +87,13 @@ std::optional<std::string> CoalescingFileWriter::Replace(std::string_view bytes)
         StartThread();
     }
     wake_.notify_one();
-    return std::nullopt;
+    return Status::Ok();
 }
 
-std::optional<std::string> CoalescingFileWriter::Flush() {
+Status CoalescingFileWriter::Flush() {
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [&] { return !hasPending_ && !busy_ && removed_ == kept_; });
-    return std::exchange(error_, std::nullopt);
+    return Status::FromProblem(std::exchange(error_, std::nullopt));
 }
 
 void CoalescingFileWriter::Discard() {
@@ -92,9 +106,9 @@ void CoalescingFileWriter::Discard() {
     removed_ = kept_;
 }
 
-std::optional<std::string> CoalescingFileWriter::TakeFlushError() {
+Status CoalescingFileWriter::TakeFlushError() {
     std::lock_guard lock(mutex_);
-    return std::exchange(error_, std::nullopt);
+    return Status::FromProblem(std::exchange(error_, std::nullopt));
 }
 
 std::uint64_t CoalescingFileWriter::replaced() const {
@@ -108,6 +122,9 @@ std::uint64_t CoalescingFileWriter::flushed() const {
 }
 
 void CoalescingFileWriter::Run() {
+    // This thread's own name buffers, before the first flush needs them.
+    ReserveFileNameBuffers(std::max(path_.size(), backupPath_.size()));
+    removeName_.reserve(keptPrefix_.size() + kNumberChars);
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [&] { return hasPending_ || removed_ != kept_ || stop_; });
@@ -125,8 +142,8 @@ void CoalescingFileWriter::Run() {
         // bytes in hand, a whole flushed copy under a name that Replace never touches.
         std::optional<std::string> error;
         if (flush) {
-            error = FlushFileAndFolder(path_);
-            if (!error) error = WriteFileDurably(backupPath_, flushing_);
+            error = FlushFileAndFolder(path_).Problem();
+            if (!error) error = WriteFileDurably(backupPath_, flushing_).Problem();
         }
         RemoveKept(removedFrom, keptUpTo, removeName_);
 

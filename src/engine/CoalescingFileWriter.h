@@ -1,6 +1,8 @@
 // One file replaced at once by its owner and flushed to disk by a writer thread of its own.
 #pragma once
 
+#include "engine/Status.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -27,17 +29,22 @@ public:
     CoalescingFileWriter(const CoalescingFileWriter&) = delete;
     CoalescingFileWriter& operator=(const CoalescingFileWriter&) = delete;
 
+    /// Gets ready for replacements of up to `bytes`: sizes the buffers of this thread and of the
+    /// writer and starts the writer, so that such a replacement allocates nothing (a save in a
+    /// frame). Without it the first replacement does this.
+    void Prepare(std::size_t bytes);
+
     /// Replaces the file by `bytes` (a whole new file by a rename) and queues its flush; on
-    /// failure the old file stays as it was and the error is returned. One thread at a time.
-    std::optional<std::string> Replace(std::string_view bytes);
-    /// Waits until every replacement so far is on disk, the backup included. Returns the first
-    /// background flush error not yet taken.
-    std::optional<std::string> Flush();
+    /// failure the old file stays as it was and the reason is returned. One thread at a time.
+    Status Replace(std::string_view bytes);
+    /// Waits until every replacement so far is on disk, the backup included. Fails with the
+    /// first background flush error not yet taken.
+    Status Flush();
     /// Forgets a flush not yet begun and waits for a running one, so that nothing writes the
     /// file or the backup afterwards (before they are deleted).
     void Discard();
-    /// The first background flush error since the last call, if any (never blocks).
-    std::optional<std::string> TakeFlushError();
+    /// Fails with the first background flush error since the last call, if any (never blocks).
+    Status TakeFlushError();
 
     /// Replacements handed over so far, and how many of them are known to be on disk.
     std::uint64_t replaced() const;

@@ -8,19 +8,25 @@
 #include <initializer_list>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace luvora {
 
 /// One JSON object of a document, with where it is ("rings[1]") for messages. Every reader
 /// returns the problem as "<entry>: <what is wrong>", or nothing. Outside keys in messages are
 /// quoted when they are not plain, numbers must be finite and fit a float, lists are bounded.
-class Entry {
+/// Formats with messages of their own (a script line, the profile's JSON) use the lookups
+/// (Find, FirstUnknownKey, FiniteNumber, Floats) and word their refusals themselves.
+/// `Json` is nlohmann::json or nlohmann::ordered_json (a document read in its own order).
+template <typename Json>
+class BasicEntry {
 public:
     using Problem = std::optional<std::string>;
 
     /// `where` is the entry path; `rootName` names the top entry (where "" ) in messages.
-    Entry(const nlohmann::json& value, std::string where, std::string rootName = "document")
+    BasicEntry(const Json& value, std::string where, std::string rootName = "document")
         : value_(value), where_(std::move(where)), rootName_(std::move(rootName)) {}
 
     /// Checks that this is an object holding no keys but `allowed`; `unknown` says what a
@@ -31,21 +37,45 @@ public:
     /// Begin with the allowed keys in any list of names (a record's members, a table).
     template <typename Keys>
     Problem BeginWith(const Keys& allowed, const char* unknown) const {
-        if (!value_.is_object()) return At("expected an object");
-        for (const auto& [key, unused] : value_.items()) {
+        if (!IsObject()) return At("expected an object");
+        if (std::optional<std::string> key = FirstUnknownKey(allowed)) return UnknownKey(*key, unknown);
+        return std::nullopt;
+    }
+    bool IsObject() const { return value_.is_object(); }
+    /// The first key, in the document's order, that is none of `allowed` (an object only).
+    template <typename Keys>
+    std::optional<std::string> FirstUnknownKey(const Keys& allowed) const {
+        if (!IsObject()) return std::nullopt;
+        for (const auto& item : value_.items()) {
             bool known = false;
-            for (const auto& name : allowed) known = known || key == name;
-            if (!known) return UnknownKey(key, unknown);
+            for (const auto& name : allowed) known = known || item.key() == name;
+            if (!known) return item.key();
         }
         return std::nullopt;
     }
-    bool Has(const char* key) const { return value_.contains(key); }
-    const nlohmann::json& operator[](const char* key) const { return value_[key]; }
-    const nlohmann::json& value() const { return value_; }
+    std::optional<std::string> FirstUnknownKey(std::initializer_list<const char*> allowed) const {
+        return FirstUnknownKey<std::initializer_list<const char*>>(allowed);
+    }
+    bool Has(const char* key) const { return IsObject() && value_.contains(key); }
+    /// The value of `key`, or none when this is not an object or has no such key.
+    const Json* Find(const char* key) const {
+        if (!IsObject()) return nullptr;
+        const auto found = value_.find(key);
+        return found == value_.end() ? nullptr : &*found;
+    }
+    const Json* Find(std::string_view key) const { return Find(std::string(key).c_str()); }
+    const Json& operator[](const char* key) const { return value_[key]; }
+    const Json& value() const { return value_; }
     /// The path of `key` inside this entry.
     std::string Path(const std::string& key) const;
     /// `message` about this entry itself.
     std::string At(const std::string& message) const;
+
+    /// The finite number at `key`, or none (absent, not a number, NaN or infinite).
+    std::optional<double> FiniteNumber(const char* key) const;
+    /// Fills `out` from the array at `key` when it holds exactly that many numbers that fit a
+    /// float; false otherwise (absent, not an array, another length, a number out of range).
+    bool Floats(const char* key, std::span<float> out) const;
 
     /// A number from `min` to `max`; absent keeps `out` unless `required`.
     Problem Number(const char* key, float& out, bool required, float min, float max) const;
@@ -59,7 +89,7 @@ public:
     template <typename F>
     Problem Items(const char* key, std::size_t maxCount, F each) const {
         if (!Has(key)) return std::nullopt;
-        const nlohmann::json& array = value_[key];
+        const Json& array = value_[key];
         if (!array.is_array()) return Path(key) + ": expected an array";
         if (array.size() > maxCount) return Path(key) + ": at most " + std::to_string(maxCount);
         for (std::size_t i = 0; i < array.size(); ++i) {
@@ -75,9 +105,17 @@ public:
     static std::string Format(float f);
 
 private:
-    const nlohmann::json& value_;
+    const Json& value_;
     std::string where_;
     std::string rootName_;
 };
+
+/// The reader of documents read into nlohmann::json (scenes, prefabs, levels, records, scripts).
+using Entry = BasicEntry<nlohmann::json>;
+/// The reader of documents whose key order is kept (the profile's JSON).
+using OrderedEntry = BasicEntry<nlohmann::ordered_json>;
+
+extern template class BasicEntry<nlohmann::json>;
+extern template class BasicEntry<nlohmann::ordered_json>;
 
 }  // namespace luvora

@@ -40,9 +40,21 @@ std::string Reason(const char* step, const std::string& path) {
     return Reason(step, path, errno);
 }
 
+/// The calling thread's buffers for the names a replacement or a flush works out, kept so that
+/// saving allocates nothing once they are big enough.
+struct NameBuffers {
+    std::string temp;
+    std::string folder;
+};
+
+NameBuffers& ThreadNames() {
+    thread_local NameBuffers names;
+    return names;
+}
+
 /// The folder part of `path`, in a buffer of the calling thread (flushes allocate nothing).
 const std::string& FolderOf(const std::string& path) {
-    thread_local std::string folder;
+    std::string& folder = ThreadNames().folder;
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) {
         folder.assign(".");
@@ -51,6 +63,9 @@ const std::string& FolderOf(const std::string& path) {
     }
     return folder;
 }
+
+/// Longest ".tmp.<pid>.<n>" after a path.
+constexpr std::size_t kTempSuffixChars = 4 + 48;
 
 /// `path`.tmp.<pid>.<n> into `name`, whose memory is reused.
 void UniqueTempName(const std::string& path, std::string& name) {
@@ -124,7 +139,7 @@ std::optional<std::string> WriteTemp(const std::string& path, std::string_view b
 
 std::optional<std::string> ReplaceWith(const std::string& path, std::string_view bytes, bool sync,
                                        const std::string* keepPreviousAs) {
-    thread_local std::string temp;  // a name per call, its memory kept
+    std::string& temp = ThreadNames().temp;  // a name per call, its memory kept
     if (auto error = WriteTemp(path, bytes, sync, temp)) return error;
     // A second name for the old file (a temporary one: a crash leaves nothing that counts).
     // No file yet, or a file system without links: the rename frees the old file itself.
@@ -139,6 +154,12 @@ std::optional<std::string> ReplaceWith(const std::string& path, std::string_view
 }
 
 }  // namespace
+
+void ReserveFileNameBuffers(std::size_t pathLength) {
+    NameBuffers& names = ThreadNames();
+    names.temp.reserve(pathLength + kTempSuffixChars);
+    names.folder.reserve(pathLength);
+}
 
 void SetFileFaultHook(FileFaultHook hook) {
     g_faultHook.store(hook, std::memory_order_release);
@@ -189,37 +210,38 @@ std::string DurableTempPrefix(const std::string& path) {
     return path + ".tmp";
 }
 
-std::optional<std::string> WriteFileDurably(const std::string& path, std::string_view bytes) {
-    if (auto error = ReplaceWith(path, bytes, true, nullptr)) return error;
+Status WriteFileDurably(const std::string& path, std::string_view bytes) {
+    if (auto error = ReplaceWith(path, bytes, true, nullptr)) return Status::Failure(std::move(*error));
     // The rename itself lives in the folder: flush it so the new name survives a power cut.
     return FlushFolder(FolderOf(path));
 }
 
-std::optional<std::string> ReplaceFileAtomically(const std::string& path, std::string_view bytes,
-                                                 const std::string* keepPreviousAs) {
-    return ReplaceWith(path, bytes, false, keepPreviousAs);
+Status ReplaceFileAtomically(const std::string& path, std::string_view bytes,
+                             const std::string* keepPreviousAs) {
+    return Status::FromProblem(ReplaceWith(path, bytes, false, keepPreviousAs));
 }
 
-std::optional<std::string> FlushFolder(const std::string& folder) {
+Status FlushFolder(const std::string& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return Reason("cannot open the folder", folder);
+    if (fd < 0) return Status::Failure(Reason("cannot open the folder", folder));
     const int synced = Checked(FileStep::Sync, folder, [&] { return ::fsync(fd); });
     const int error = errno;
     ::close(fd);
     // Some file systems cannot flush a folder (EINVAL); their renames are ordered anyway.
-    if (synced != 0 && error != EINVAL) return Reason("cannot flush the folder", folder, error);
-    return std::nullopt;
+    if (synced != 0 && error != EINVAL)
+        return Status::Failure(Reason("cannot flush the folder", folder, error));
+    return Status::Ok();
 }
 
-std::optional<std::string> FlushFileAndFolder(const std::string& path) {
+Status FlushFileAndFolder(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0) {
         const int synced = Checked(FileStep::Sync, path, [&] { return ::fsync(fd); });
         const int error = errno;
         ::close(fd);
-        if (synced != 0) return Reason("cannot flush", path, error);
+        if (synced != 0) return Status::Failure(Reason("cannot flush", path, error));
     } else if (errno != ENOENT) {
-        return Reason("cannot open", path);
+        return Status::Failure(Reason("cannot open", path));
     }
     return FlushFolder(FolderOf(path));
 }

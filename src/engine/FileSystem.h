@@ -1,6 +1,8 @@
 // File helpers: whole-file reads that tell errors apart, and crash-safe replacement of a file.
 #pragma once
 
+#include "engine/Status.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,8 +32,8 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 
 /// Replaces `path` with `bytes` so that a crash leaves either the old or the new file: writes a
 /// uniquely named temporary file in the same folder, flushes it to disk, renames it over `path`
-/// and flushes the folder. On failure the old file is untouched and the error text is returned.
-std::optional<std::string> WriteFileDurably(const std::string& path, std::string_view bytes);
+/// and flushes the folder. On failure the old file is untouched and the reason is returned.
+Status WriteFileDurably(const std::string& path, std::string_view bytes);
 
 /// Like WriteFileDurably but without waiting for the disk: when it returns, `path` is the new
 /// file as a whole (a kill cannot cut it), but a power cut may still lose it until the file
@@ -39,14 +41,18 @@ std::optional<std::string> WriteFileDurably(const std::string& path, std::string
 /// `path` that starts with DurableTempPrefix), the file being replaced first gets that second
 /// name, when there is one: the rename then frees nothing, and the caller pays for freeing the
 /// old file when it removes that name (on a writer thread, say).
-std::optional<std::string> ReplaceFileAtomically(const std::string& path, std::string_view bytes,
-                                                 const std::string* keepPreviousAs = nullptr);
+Status ReplaceFileAtomically(const std::string& path, std::string_view bytes,
+                             const std::string* keepPreviousAs = nullptr);
 
 /// Flushes the file now at `path` (none there: only the folder) and its folder to disk.
-std::optional<std::string> FlushFileAndFolder(const std::string& path);
+Status FlushFileAndFolder(const std::string& path);
 
 /// Flushes a folder's entries (a rename or a removal in it) to disk.
-std::optional<std::string> FlushFolder(const std::string& folder);
+Status FlushFolder(const std::string& folder);
+
+/// Makes the calling thread's name buffers big enough for paths of up to `pathLength`
+/// characters, so that its replacements and flushes of such paths allocate nothing.
+void ReserveFileNameBuffers(std::size_t pathLength);
 
 /// Every temporary name a replacement of `path` uses starts with this (then ".<pid>.<n>").
 std::string DurableTempPrefix(const std::string& path);

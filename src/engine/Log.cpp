@@ -2,6 +2,7 @@
 #include "engine/Log.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace luvora {
 
@@ -29,8 +30,9 @@ bool CaptureSink::Contains(std::string_view part) const {
                        [&](const LogEntry& e) { return e.text.find(part) != std::string::npos; });
 }
 
-void ConsoleSink::Write(const LogEntry& entry) {
-    std::fprintf(stream_, "[%s] %s\n", LogLevelName(entry.level), entry.text.c_str());
+void ConsoleSink::Write(const LogLine& line) {
+    std::fprintf(stream_, "[%s] %.*s\n", LogLevelName(line.level), static_cast<int>(line.text.size()),
+                 line.text.data());
     std::fflush(stream_);
 }
 
@@ -39,8 +41,10 @@ FileSink::FileSink(const std::string& path, std::uintmax_t maxBytes, int keptFil
     file_.Open();
 }
 
-void FileSink::Write(const LogEntry& entry) {
-    file_.AppendLine(fmt::format("[{}] {}", LogLevelName(entry.level), entry.text));
+void FileSink::Write(const LogLine& line) {
+    char head[16];
+    const int length = std::snprintf(head, sizeof head, "[%s] ", LogLevelName(line.level));
+    file_.AppendLine(std::string_view(head, static_cast<std::size_t>(length)), line.text);
 }
 
 struct Log::State {
@@ -83,12 +87,22 @@ void Log::Write(LogLevel level, std::string_view text) {
     State& state = GetState();
     const ThreadSinks* own = ThreadContext().get();
     std::lock_guard lock(state.mutex);
-    LogEntry entry{level, std::string(text)};
+    const LogLine line{level, text};
     const bool silenced = state.silencingCaptures > 0 || (own && own->silencingCaptures > 0);
-    if (state.consoleEnabled && !silenced) state.console->Write(entry);
-    for (const auto& sink : state.sinks) sink->Write(entry);
+    if (state.consoleEnabled && !silenced) state.console->Write(line);
+    for (const auto& sink : state.sinks) sink->Write(line);
     if (own) {
-        for (const auto& sink : own->sinks) sink->Write(entry);
+        for (const auto& sink : own->sinks) sink->Write(line);
+    }
+}
+
+void Log::WriteFormatted(LogLevel level, fmt::string_view format, fmt::format_args args) {
+    char buffer[kInlineChars];
+    const auto made = fmt::vformat_to_n(buffer, sizeof buffer, format, args);
+    if (made.size <= sizeof buffer) {
+        Write(level, std::string_view(buffer, made.size));
+    } else {
+        Write(level, fmt::vformat(format, args));
     }
 }
 

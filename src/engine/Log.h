@@ -16,7 +16,14 @@ namespace luvora {
 
 enum class LogLevel { Info, Warning, Error };
 
-/// One line of the log as sinks receive it.
+/// One line of the log as sinks receive it: the text lives only during the call, so that
+/// logging a line copies it nowhere but where a sink puts it.
+struct LogLine {
+    LogLevel level;
+    std::string_view text;
+};
+
+/// One line of the log as a capture keeps it.
 struct LogEntry {
     LogLevel level;
     std::string text;
@@ -26,13 +33,13 @@ struct LogEntry {
 class LogSink {
 public:
     virtual ~LogSink() = default;
-    virtual void Write(const LogEntry& entry) = 0;
+    virtual void Write(const LogLine& line) = 0;
 };
 
 /// Keeps every line in memory so tests can read what was logged.
 class CaptureSink : public LogSink {
 public:
-    void Write(const LogEntry& entry) override { entries_.push_back(entry); }
+    void Write(const LogLine& line) override { entries_.push_back({line.level, std::string(line.text)}); }
     const std::vector<LogEntry>& Entries() const { return entries_; }
     /// The texts only, in order.
     std::vector<std::string> Texts() const;
@@ -48,7 +55,7 @@ private:
 class ConsoleSink : public LogSink {
 public:
     explicit ConsoleSink(std::FILE* stream = stderr) : stream_(stream) {}
-    void Write(const LogEntry& entry) override;
+    void Write(const LogLine& line) override;
 
 private:
     std::FILE* stream_;
@@ -60,7 +67,7 @@ class FileSink : public LogSink {
 public:
     explicit FileSink(const std::string& path, std::uintmax_t maxBytes = RotatingFile::kDefaultMaxBytes,
                       int keptFiles = RotatingFile::kDefaultKeptFiles);
-    void Write(const LogEntry& entry) override;
+    void Write(const LogLine& line) override;
     bool IsOpen() const { return file_.IsOpen(); }
 
 private:
@@ -75,27 +82,33 @@ enum class LogCaptureScope {
 
 /// The process-wide log. Thread-safe: services may log from their worker threads. Besides the
 /// process's sinks, each thread may have sinks of its own (thread-scoped captures), so engines
-/// on different threads keep their lines apart.
+/// on different threads keep their lines apart. A formatted line of up to kInlineChars is
+/// made on the stack and the console and file sinks write it as it is, so logging in a frame
+/// (a wall hit too softly) allocates nothing.
 class Log {
 public:
+    static constexpr std::size_t kInlineChars = 1024;
+
     static void Info(std::string_view text) { Write(LogLevel::Info, text); }
     static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
     static void Error(std::string_view text) { Write(LogLevel::Error, text); }
 
     template <typename... Args>
     static void Info(fmt::format_string<Args...> format, Args&&... args) {
-        Write(LogLevel::Info, fmt::format(format, std::forward<Args>(args)...));
+        WriteFormatted(LogLevel::Info, format, fmt::make_format_args(args...));
     }
     template <typename... Args>
     static void Warning(fmt::format_string<Args...> format, Args&&... args) {
-        Write(LogLevel::Warning, fmt::format(format, std::forward<Args>(args)...));
+        WriteFormatted(LogLevel::Warning, format, fmt::make_format_args(args...));
     }
     template <typename... Args>
     static void Error(fmt::format_string<Args...> format, Args&&... args) {
-        Write(LogLevel::Error, fmt::format(format, std::forward<Args>(args)...));
+        WriteFormatted(LogLevel::Error, format, fmt::make_format_args(args...));
     }
 
     static void Write(LogLevel level, std::string_view text);
+    /// Formats into a buffer on the stack (the heap only for a longer line), then writes.
+    static void WriteFormatted(LogLevel level, fmt::string_view format, fmt::format_args args);
     /// Adds a sink; the log keeps it until RemoveSink.
     static void AddSink(std::shared_ptr<LogSink> sink);
     static void RemoveSink(const std::shared_ptr<LogSink>& sink);

@@ -23,15 +23,17 @@ bool RotatingFile::Open() {
     return true;
 }
 
-void RotatingFile::AppendLine(std::string_view line) {
+void RotatingFile::AppendLine(std::string_view head, std::string_view line) {
     if (!file_) return;
+    const std::uintmax_t bytes = head.size() + line.size() + 1;
     // A line longer than the cap still goes into a file of its own rather than being lost.
-    if (size_ > 0 && size_ + line.size() + 1 > maxBytes_) Rotate();
+    if (size_ > 0 && size_ + bytes > maxBytes_) Rotate();
     if (!file_) return;
+    std::fwrite(head.data(), 1, head.size(), file_);
     std::fwrite(line.data(), 1, line.size(), file_);
     std::fputc('\n', file_);
     std::fflush(file_);
-    size_ += line.size() + 1;
+    size_ += bytes;
 }
 
 void RotatingFile::Rotate() {

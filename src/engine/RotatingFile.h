@@ -28,7 +28,9 @@ public:
     bool IsOpen() const { return file_ != nullptr; }
     /// Writes `line` and a newline and flushes; rotates first when the line would not fit.
     /// A file that cannot be (re)opened makes later calls do nothing.
-    void AppendLine(std::string_view line);
+    void AppendLine(std::string_view line) { AppendLine({}, line); }
+    /// Writes `head`, then `line` and a newline, as one line.
+    void AppendLine(std::string_view head, std::string_view line);
     const std::string& path() const { return path_; }
     /// The name of the n-th old file (1 = the newest old one).
     std::string OldPath(int n) const { return path_ + "." + std::to_string(n); }

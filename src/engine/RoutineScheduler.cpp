@@ -24,6 +24,14 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     std::unique_ptr<RoutineState> state;
     if (spare_.empty()) {
         state = std::make_unique<RoutineState>();
+        // Every state may end up on either list: with room for all of them on both, made when a
+        // state is made, Sweep never allocates.
+        ++states_;
+        if (spare_.capacity() < states_) {
+            const std::size_t room = std::max<std::size_t>(64, 2 * states_);
+            spare_.reserve(room);
+            routines_.reserve(room);
+        }
     } else {
         state = std::move(spare_.back());
         spare_.pop_back();

@@ -74,6 +74,7 @@ private:
     const Clock& clock_;
     std::vector<std::unique_ptr<RoutineState>> routines_;
     std::vector<std::unique_ptr<RoutineState>> spare_;  // ended, ready for reuse
+    std::size_t states_ = 0;                            // made so far, on either list
     std::vector<DelayedCall> delayed_;
     std::uint64_t lastId_ = 0;
     int ticking_ = 0;

@@ -47,9 +47,10 @@ bool SettingsStore::Save() {
     }
     nlohmann::json document = nlohmann::json::object();
     for (const auto& [key, value] : values_) document[key] = value;
-    if (auto error = WriteFileDurably(
-            path_, document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n")) {
-        Log::Error("Settings not saved: {}", *error);
+    if (const Status written = WriteFileDurably(
+            path_, document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+        !written) {
+        Log::Error("Settings not saved: {}", written.Reason());
         return false;
     }
     return true;

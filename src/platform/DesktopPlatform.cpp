@@ -81,8 +81,8 @@ DesktopPlatform::~DesktopPlatform() {
     if (sdlStarted_) SDL_Quit();
 }
 
-std::optional<PlatformError> DesktopPlatform::Start() {
-    if (!options_.window) return std::nullopt;
+Status DesktopPlatform::Start() {
+    if (!options_.window) return Status::Ok();
     // Mouse clicks must not also arrive as touches, nor touches as clicks: each has one source.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -92,18 +92,18 @@ std::optional<PlatformError> DesktopPlatform::Start() {
     const std::string noDisplay =
         "luvora: no display to open a window on; run with --headless to play without one";
     if (!display && !askedDriver) {
-        if (!options_.hidden) return PlatformError{noDisplay};
+        if (!options_.hidden) return Status::Failure(noDisplay);
         // Headless pictures need no display: draw offscreen (EGL) without probing for one.
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        return PlatformError{fmt::format("{} ({})", noDisplay, SDL_GetError())};
+        return Status::Failure(fmt::format("{} ({})", noDisplay, SDL_GetError()));
     }
     sdlStarted_ = true;
     // SDL falls back to drivers without a screen; a visible window there would be a lie.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (!options_.hidden && !askedDriver && (driver == "offscreen" || driver == "dummy"))
-        return PlatformError{noDisplay};
+        return Status::Failure(noDisplay);
     // Optional devices: their absence is normal on a desktop.
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_InitSubSystem(SDL_INIT_SENSOR);
@@ -117,7 +117,7 @@ std::optional<PlatformError> DesktopPlatform::Start() {
     windowOptions.vsync = options_.vsync && !options_.hidden;
     if (auto error = window_->Create(windowOptions)) {
         window_.reset();
-        return PlatformError{"luvora: " + error->message};
+        return Status::Failure("luvora: " + error->message);
     }
     Log::Info("Window: {}, vsync {}", window_->glDescription(), window_->vsync() ? "on" : "off");
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
@@ -128,17 +128,17 @@ std::optional<PlatformError> DesktopPlatform::Start() {
 
     scene_ = std::make_unique<SceneRenderer>();
     if (auto error = scene_->Init(quality_.shadowMapSize, quality_.shadowKernel)) {
-        return PlatformError{"luvora: cannot build the renderer: " + *error};
+        return Status::Failure("luvora: cannot build the renderer: " + *error);
     }
     target_ = std::make_unique<FrameTarget>(quality_.samples);
     ui_ = std::make_unique<UiLayer>();
-    if (auto error = ui_->Init()) return PlatformError{"luvora: cannot build the UI renderer: " + *error};
+    if (auto error = ui_->Init()) return Status::Failure("luvora: cannot build the UI renderer: " + *error);
 
     sdlInput_ = std::make_unique<SdlInput>(input_);
     sdlInput_->OpenDevices();
     SetScreenSleepAllowed(engine_.app().screenSleepAllowed);
     UpdateScreen();
-    return std::nullopt;
+    return Status::Ok();
 }
 
 void DesktopPlatform::UpdateScreen() {

@@ -3,6 +3,7 @@
 
 #include "engine/Application.h"
 #include "engine/Engine.h"
+#include "engine/Status.h"
 #include "engine/input/InputState.h"
 #include "engine/render/RenderFrame.h"
 #include "platform/DesktopDevice.h"
@@ -50,12 +51,6 @@ inline constexpr int kMaxWindowSide = 8192;
 /// not even trailing characters, is accepted.
 std::optional<glm::ivec2> ParseWindowSize(std::string_view text);
 
-/// A failure to start: one line for the player and the exit code to leave with.
-struct PlatformError {
-    std::string message;
-    int exitCode = 1;
-};
-
 /// Plugs the desktop into an engine: pumps events before each frame, draws the scene and the
 /// UI in the render step, and answers the application's requests (quit, frame rate, screen
 /// sleep, links). F11 and Alt+Enter toggle full screen.
@@ -66,9 +61,10 @@ public:
     DesktopPlatform(const DesktopPlatform&) = delete;
     DesktopPlatform& operator=(const DesktopPlatform&) = delete;
 
-    /// Opens SDL, the window and the renderers; an error when there is no display or the
-    /// OpenGL version is too old. Without a window only input and the device start.
-    std::optional<PlatformError> Start();
+    /// Opens SDL, the window and the renderers; a failure (one line for the player) when there
+    /// is no display or the OpenGL version is too old. Without a window only input and the
+    /// device start.
+    Status Start();
 
     /// Runs frames until the game quits or `maxFrames` ran (0 = no limit). With `fixedSeconds`
     /// above 0 every frame advances that much (tests, tools), else by the real time it took,

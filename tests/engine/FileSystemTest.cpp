@@ -63,13 +63,13 @@ TEST(FileSystem, ReadingTellsContentMissingFolderAndErrorsApart) {
 TEST(FileSystem, AFailedReplacementLeavesTheOldFileAndNoTemporaryFile) {
     Folder folder;
     const std::string file = folder.File("file.dat");
-    ASSERT_EQ(WriteFileDurably(file, "old"), std::nullopt);
+    ASSERT_EQ(WriteFileDurably(file, "old").Reason(), "");
     for (const FileStep step : {FileStep::Open, FileStep::Write, FileStep::Sync, FileStep::Rename}) {
         {
             ScopedFileFault fault(step, "file.dat", step == FileStep::Write ? ENOSPC : EIO);
-            EXPECT_TRUE(WriteFileDurably(file, "new").has_value()) << static_cast<int>(step);
+            EXPECT_FALSE(WriteFileDurably(file, "new")) << static_cast<int>(step);
             if (step != FileStep::Sync) {
-                EXPECT_TRUE(ReplaceFileAtomically(file, "new").has_value());
+                EXPECT_FALSE(ReplaceFileAtomically(file, "new"));
             }
         }
         EXPECT_EQ(ReadWholeFile(file), "old");
@@ -83,13 +83,14 @@ TEST(FileSystem, ConcurrentWritersNeverPublishAnEmptyOrMixedFile) {
     Folder folder;
     const std::string file = folder.File("PlayerInfo.dat");
     const std::string a(3000, 'a'), b(1000, 'b');
-    ASSERT_EQ(WriteFileDurably(file, a), std::nullopt);
+    ASSERT_EQ(WriteFileDurably(file, a).Reason(), "");
     std::atomic<bool> done{false};
     std::atomic<int> failures{0};
     const auto saver = [&](const std::string& bytes, bool durable) {
         for (int i = 0; i < 300; ++i) {
-            const auto error = durable ? WriteFileDurably(file, bytes) : ReplaceFileAtomically(file, bytes);
-            failures += error.has_value();
+            const Status written =
+                durable ? WriteFileDurably(file, bytes) : ReplaceFileAtomically(file, bytes);
+            failures += !written;
         }
     };
     int reads = 0, bad = 0;
@@ -132,10 +133,10 @@ TEST(CoalescingFileWriter, TheFileIsNewAtOnceAndTheBackupAfterTheFlush) {
     const std::string file = folder.File("PlayerInfo.dat"), backup = file + ".backup";
     CoalescingFileWriter writer(file, backup);
     for (int generation = 1; generation <= 200; ++generation) {
-        ASSERT_EQ(writer.Replace(std::to_string(generation)), std::nullopt);
+        ASSERT_EQ(writer.Replace(std::to_string(generation)).Reason(), "");
         ASSERT_EQ(ReadWholeFile(file), std::to_string(generation));  // whole and new on return
     }
-    EXPECT_EQ(writer.Flush(), std::nullopt);
+    EXPECT_EQ(writer.Flush().Reason(), "");
     EXPECT_EQ(ReadWholeFile(backup), "200");
     EXPECT_EQ(writer.flushed(), 200u);
     EXPECT_EQ(writer.replaced(), 200u);
@@ -147,15 +148,15 @@ TEST(CoalescingFileWriter, AFailedFlushIsReportedAndKeepsTheBackupOfTheLastFlush
     Folder folder;
     const std::string file = folder.File("PlayerInfo.dat"), backup = file + ".backup";
     CoalescingFileWriter writer(file, backup);
-    ASSERT_EQ(writer.Replace("first"), std::nullopt);
-    ASSERT_EQ(writer.Flush(), std::nullopt);
+    ASSERT_EQ(writer.Replace("first").Reason(), "");
+    ASSERT_EQ(writer.Flush().Reason(), "");
     {
         ScopedFileFault fault(FileStep::Sync, "PlayerInfo.dat", EIO);
-        ASSERT_EQ(writer.Replace("second"), std::nullopt);
-        const auto error = writer.Flush();
-        ASSERT_TRUE(error.has_value());
-        EXPECT_NE(error->find("Input/output error"), std::string::npos) << *error;
-        EXPECT_EQ(writer.TakeFlushError(), std::nullopt);  // reported once
+        ASSERT_EQ(writer.Replace("second").Reason(), "");
+        const Status flushed = writer.Flush();
+        ASSERT_FALSE(flushed);
+        EXPECT_NE(flushed.Reason().find("Input/output error"), std::string::npos) << flushed.Reason();
+        EXPECT_TRUE(writer.TakeFlushError());  // reported once
     }
     EXPECT_EQ(ReadWholeFile(file), "second");
     EXPECT_EQ(ReadWholeFile(backup), "first");

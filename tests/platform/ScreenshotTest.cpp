@@ -21,7 +21,8 @@ protected:
         options.hidden = true;
         options.size = {320, 180};
         platform_.emplace(game_.engine(), options);
-        if (auto error = platform_->Start()) GTEST_SKIP() << "no GL 3.3 context here: " << error->message;
+        if (const Status started = platform_->Start(); !started)
+            GTEST_SKIP() << "no GL 3.3 context here: " << started.Reason();
         ASSERT_FALSE(game_.LoadDocument("content/scenes/Sandbox.json"));
     }
     void TearDown() override { platform_.reset(); }

@@ -72,8 +72,8 @@ std::string Seconds(float seconds) {
 std::optional<luvora::InputScript> LoadScript(const std::string& path) {
     if (!std::filesystem::exists(path)) return std::nullopt;
     luvora::InputScript script;
-    if (auto error = luvora::InputScript::Load(path, script)) {
-        std::fprintf(stderr, "luvora-levels: %s\n", error->c_str());
+    if (const luvora::Status read = luvora::InputScript::Load(path, script); !read) {
+        std::fprintf(stderr, "luvora-levels: %s\n", read.Reason().c_str());
         return std::nullopt;
     }
     return script;
@@ -164,8 +164,8 @@ LevelOutcome CheckLevel(const BuildList& list, const BuildEntry& level, const Ch
     // The file, read back, must win exactly as the search saw it.
     const std::string text = ScriptOf(result).ToText();
     luvora::InputScript written;
-    if (auto error = luvora::InputScript::Parse(text, path, written)) {
-        return {FormatLine(level.name, false, "-", 0.0f, *error), false};
+    if (const luvora::Status read = luvora::InputScript::Parse(text, path, written); !read) {
+        return {FormatLine(level.name, false, "-", 0.0f, read.Reason()), false};
     }
     const RunReport replay = PlayScript(level.name, written, runOptions);
     if (!replay.won || replay.playingTime != result.evaluation.playingTime) {
@@ -177,9 +177,9 @@ LevelOutcome CheckLevel(const BuildList& list, const BuildEntry& level, const Ch
     LevelOutcome outcome{FormatLine(level.name, true, Seconds(result.evaluation.playingTime), limit,
                                     effort + " wrote " + path),
                          true};
-    if (auto error = luvora::WriteFileDurably(InRoot(list, path), text)) {
+    if (const luvora::Status saved = luvora::WriteFileDurably(InRoot(list, path), text); !saved) {
         std::lock_guard lock(errors);
-        std::fprintf(stderr, "luvora-levels: %s\n", error->c_str());
+        std::fprintf(stderr, "luvora-levels: %s\n", saved.Reason().c_str());
         outcome.ok = false;
     }
     return outcome;

@@ -134,8 +134,8 @@ int Run(const std::string& root) {
     platformOptions.vsync = false;
     platformOptions.helpOverlay = false;
     platform::DesktopPlatform desktop(engine, platformOptions);
-    if (auto error = desktop.Start()) {
-        Log::Error("{}", error->message);
+    if (const Status started = desktop.Start(); !started) {
+        Log::Error("{}", started.Reason());
         return 1;
     }
     std::filesystem::create_directories(std::filesystem::path(root) / "assets/shop");

@@ -2,13 +2,16 @@
 #include "engine/input/InputScript.h"
 
 #include "engine/CheckedJson.h"
+#include "engine/Entry.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 
 namespace luvora {
@@ -48,47 +51,26 @@ bool IsTouch(InputEventKind kind) {
     return kind == InputEventKind::Down || kind == InputEventKind::Move || kind == InputEventKind::Up;
 }
 
-bool FiniteNumber(const json& value) {
-    return value.is_number() && std::isfinite(value.get<double>());
-}
-
-/// Reads `count` numbers that fit a float from an array field; false when it is not one.
-bool Numbers(const json& line, const char* field, std::size_t count, float* out) {
-    const auto it = line.find(field);
-    if (it == line.end() || !it->is_array() || it->size() != count) return false;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::optional<float> number = FiniteFloat((*it)[i]);
-        if (!number) return false;
-        out[i] = *number;
-    }
-    return true;
-}
-
 /// The fault of one parsed line, or nothing when `event` (or the clock) was filled in.
-std::optional<std::string> ReadLine(const json& line, InputScript& script, bool& sawClock,
+std::optional<std::string> ReadLine(const Entry& line, InputScript& script, bool& sawClock,
                                     double previousTime, std::optional<InputEvent>& event) {
-    if (!line.is_object()) return "a line must be one JSON object";
-    const auto kindField = line.find("kind");
-    if (kindField == line.end() || !kindField->is_string()) return "missing \"kind\"";
+    if (!line.IsObject()) return "a line must be one JSON object";
+    const json* kindField = line.Find("kind");
+    if (!kindField || !kindField->is_string()) return "missing \"kind\"";
     const std::string kindName = kindField->get<std::string>();
 
     if (kindName == "clock") {
-        for (const auto& [key, value] : line.items()) {
-            if (key != "kind" && key != "dt")
-                return fmt::format("unknown field {} in a clock line", Quote(key));
-        }
-        const auto dt = line.find("dt");
-        if (dt == line.end() || !FiniteNumber(*dt) || dt->get<double>() <= 0.0) {
-            return "\"dt\" must be a positive number of seconds";
-        }
-        if (dt->get<double>() < InputScript::kMinFrameSeconds ||
-            dt->get<double>() > InputScript::kMaxFrameSeconds) {
+        if (const auto key = line.FirstUnknownKey({"kind", "dt"}))
+            return fmt::format("unknown field {} in a clock line", Quote(*key));
+        const std::optional<double> dt = line.FiniteNumber("dt");
+        if (!dt || *dt <= 0.0) return "\"dt\" must be a positive number of seconds";
+        if (*dt < InputScript::kMinFrameSeconds || *dt > InputScript::kMaxFrameSeconds) {
             return fmt::format("\"dt\" must be from {} to {} seconds", InputScript::kMinFrameSeconds,
                                InputScript::kMaxFrameSeconds);
         }
         if (sawClock) return "a second clock line";
         sawClock = true;
-        script.frameSeconds = dt->get<double>();
+        script.frameSeconds = *dt;
         return std::nullopt;
     }
 
@@ -98,33 +80,34 @@ std::optional<std::string> ReadLine(const json& line, InputScript& script, bool&
     parsed.kind = *kind;
     const bool touch = IsTouch(*kind);
     const bool reading = *kind == InputEventKind::Gravity || *kind == InputEventKind::Acceleration;
-    for (const auto& [key, value] : line.items()) {
-        const bool known = key == "t" || key == "kind" || (touch && (key == "finger" || key == "pos")) ||
-                           (reading && key == "vector");
-        if (!known) return fmt::format("unknown field {} for kind \"{}\"", Quote(key), kindName);
-    }
-    const auto t = line.find("t");
-    if (t == line.end() || !FiniteNumber(*t) || t->get<double>() < 0.0)
-        return "\"t\" must be seconds, 0 or more";
-    if (t->get<double>() > InputScript::kMaxSeconds)
+    static constexpr std::array<const char*, 4> kTouchFields{"t", "kind", "finger", "pos"};
+    static constexpr std::array<const char*, 3> kReadingFields{"t", "kind", "vector"};
+    static constexpr std::array<const char*, 2> kCancelFields{"t", "kind"};
+    const std::span<const char* const> fields = touch     ? std::span<const char* const>(kTouchFields)
+                                                : reading ? std::span<const char* const>(kReadingFields)
+                                                          : std::span<const char* const>(kCancelFields);
+    if (const auto key = line.FirstUnknownKey(fields))
+        return fmt::format("unknown field {} for kind \"{}\"", Quote(*key), kindName);
+    const std::optional<double> t = line.FiniteNumber("t");
+    if (!t || *t < 0.0) return "\"t\" must be seconds, 0 or more";
+    if (*t > InputScript::kMaxSeconds)
         return fmt::format("\"t\" must be at most {} seconds (a day)", InputScript::kMaxSeconds);
-    parsed.time = t->get<double>();
+    parsed.time = *t;
     if (parsed.time < previousTime)
         return fmt::format("time {} is before the previous line's {}", parsed.time, previousTime);
     if (touch) {
-        const auto finger = line.find("finger");
-        if (finger == line.end() || !finger->is_number_integer() || finger->get<long long>() < 0 ||
-            finger->get<long long>() >= InputScript::kMaxFingers) {
+        int finger = 0;
+        if (line.Integer("finger", finger, true, 0, InputScript::kMaxFingers - 1)) {
             return fmt::format("\"finger\" must be a whole number from 0 to {}",
                                InputScript::kMaxFingers - 1);
         }
-        parsed.finger = finger->get<int>();
+        parsed.finger = finger;
         float pos[2];
-        if (!Numbers(line, "pos", 2, pos)) return "\"pos\" must be [x, y] in pixels";
+        if (!line.Floats("pos", pos)) return "\"pos\" must be [x, y] in pixels";
         parsed.position = {pos[0], pos[1]};
     } else if (reading) {
         float v[3];
-        if (!Numbers(line, "vector", 3, v)) return "\"vector\" must be [x, y, z]";
+        if (!line.Floats("vector", v)) return "\"vector\" must be [x, y, z]";
         parsed.vector = {v[0], v[1], v[2]};
     }
     event = parsed;
@@ -133,8 +116,7 @@ std::optional<std::string> ReadLine(const json& line, InputScript& script, bool&
 
 }  // namespace
 
-std::optional<std::string> InputScript::Parse(std::string_view text, const std::string& fileName,
-                                              InputScript& out) {
+Status InputScript::Parse(std::string_view text, const std::string& fileName, InputScript& out) {
     InputScript script;
     bool sawClock = false;
     int lineNumber = 0;
@@ -150,24 +132,24 @@ std::optional<std::string> InputScript::Parse(std::string_view text, const std::
 
         json line;
         if (auto problem = ParseCheckedJson(raw, line))
-            return fmt::format("{}:{}: {}", fileName, lineNumber, *problem);
+            return Status::Failure(fmt::format("{}:{}: {}", fileName, lineNumber, *problem));
         std::optional<InputEvent> event;
         const double previous = script.events.empty() ? 0.0 : script.events.back().time;
-        if (auto fault = ReadLine(line, script, sawClock, previous, event)) {
-            return fmt::format("{}:{}: {}", fileName, lineNumber, *fault);
+        if (auto fault = ReadLine(Entry(line, "", "line"), script, sawClock, previous, event)) {
+            return Status::Failure(fmt::format("{}:{}: {}", fileName, lineNumber, *fault));
         }
         if (event) script.events.push_back(*event);
     }
     out = std::move(script);
-    return std::nullopt;
+    return Status::Ok();
 }
 
-std::optional<std::string> InputScript::Load(const std::string& path, InputScript& out) {
+Status InputScript::Load(const std::string& path, InputScript& out) {
     std::ifstream file(path, std::ios::binary);
-    if (!file) return fmt::format("{}: cannot open the input script", path);
+    if (!file) return Status::Failure(fmt::format("{}: cannot open the input script", path));
     std::error_code error;
     if (std::filesystem::file_size(path, error) > kMaxBytes && !error)
-        return fmt::format("{}: larger than {} bytes", path, kMaxBytes);
+        return Status::Failure(fmt::format("{}: larger than {} bytes", path, kMaxBytes));
     std::ostringstream text;
     text << file.rdbuf();
     return Parse(text.str(), path, out);

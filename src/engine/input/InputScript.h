@@ -1,6 +1,8 @@
 // Recorded input as a script: timed touches and tilts, one JSON object a line.
 #pragma once
 
+#include "engine/Status.h"
+
 #include <glm/glm.hpp>
 
 #include <optional>
@@ -49,11 +51,11 @@ struct InputScript {
     double frameSeconds = 0.0;  ///< the fixed frame time it was recorded on; 0 = not stated
     std::vector<InputEvent> events;
 
-    /// Reads a script; on a bad line the error reads "<fileName>:<line>: <what is wrong>".
-    static std::optional<std::string> Parse(std::string_view text, const std::string& fileName,
-                                            InputScript& out);
-    /// Reads the script file at `path`; the error names the file (and line) otherwise.
-    static std::optional<std::string> Load(const std::string& path, InputScript& out);
+    /// Reads a script; on a bad line the reason reads "<fileName>:<line>: <what is wrong>".
+    /// A refused script leaves `out` as it was.
+    static Status Parse(std::string_view text, const std::string& fileName, InputScript& out);
+    /// Reads the script file at `path`; the reason names the file (and line) otherwise.
+    static Status Load(const std::string& path, InputScript& out);
 
     /// The script as text that Parse reads back to the same script.
     std::string ToText() const;

@@ -11,13 +11,13 @@ InputScriptRecorder::InputScriptRecorder(double frameSeconds) {
     script_.frameSeconds = frameSeconds;
 }
 
-std::optional<std::string> InputScriptRecorder::Open(const std::string& path) {
+Status InputScriptRecorder::Open(const std::string& path) {
     file_.open(path, std::ios::binary | std::ios::trunc);
-    if (!file_) return fmt::format("{}: cannot write the input script", path);
+    if (!file_) return Status::Failure(fmt::format("{}: cannot write the input script", path));
     if (script_.frameSeconds > 0.0) file_ << FormatInputClock(script_.frameSeconds) << '\n';
     for (const InputEvent& event : script_.events) file_ << FormatInputEvent(event) << '\n';
     file_.flush();
-    return std::nullopt;
+    return Status::Ok();
 }
 
 void InputScriptRecorder::Add(const InputEvent& event) {

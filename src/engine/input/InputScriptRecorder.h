@@ -5,7 +5,6 @@
 #include "engine/input/InputState.h"
 
 #include <fstream>
-#include <optional>
 #include <string>
 
 namespace luvora {
@@ -18,8 +17,8 @@ public:
     /// Records on frames of `frameSeconds` (stated in the script's clock line; 0 = unstated).
     explicit InputScriptRecorder(double frameSeconds = 0.0);
 
-    /// Also writes every line to the file at `path` as it is recorded; the error otherwise.
-    std::optional<std::string> Open(const std::string& path);
+    /// Also writes every line to the file at `path` as it is recorded; the reason otherwise.
+    Status Open(const std::string& path);
     /// Notes the frame of `seconds` that `state` has just begun (call after BeginFrame).
     void Observe(const InputState& state, double seconds);
 

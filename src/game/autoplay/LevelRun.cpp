@@ -41,11 +41,12 @@ bool EndsWith(const std::string& text, const std::string& tail) {
     return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-EngineOptions RunEngineOptions(const std::string& projectRoot, const std::string& dataPath) {
+EngineOptions RunEngineOptions(const std::string& projectRoot, const std::string& dataPath,
+                               bool logToFile = false) {
     EngineOptions options;
     options.projectRoot = projectRoot;
     options.dataPath = dataPath;
-    options.logToFile = false;
+    options.logToFile = logToFile;
     return options;
 }
 
@@ -137,7 +138,7 @@ LevelRun::LevelRun(const std::string& scene, InputScript script, LevelRunOptions
             return;
         }
     }
-    engine_ = std::make_unique<Engine>(RunEngineOptions(options.projectRoot, dataPath_));
+    engine_ = std::make_unique<Engine>(RunEngineOptions(options.projectRoot, dataPath_, options.logToFile));
     for (const auto& [key, value] : options.sceneParameters) engine_->assets().SetSceneParameter(key, value);
     if (script.frameSeconds > 0.0) frameSeconds_ = script.frameSeconds;
     feed_ = std::make_unique<Feed>(std::move(script), frameSeconds_);

@@ -48,6 +48,7 @@ BuildList ReadBuildList(const std::string& projectRoot = "");
 struct LevelRunOptions {
     std::string projectRoot;  ///< "" = the folder the engine finds
     bool quiet = true;        ///< keep the run's log off the console (it is still collected)
+    bool logToFile = false;   ///< also write the log to luvora.log in the run's data folder, as the game does
     /// Where the run's temporary data folder is made; "" = the system's temporary folder.
     std::string dataParent;
     /// Scene parameters set on the run's engine before the scene loads (which generated maze a

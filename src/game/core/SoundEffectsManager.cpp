@@ -53,7 +53,30 @@ AudioSource* SoundEffectsManager::GetPooledSource() {
             return source;
         }
     }
+    if (gameObject().children().size() >= static_cast<std::size_t>(kMaxSources)) {
+        if (AudioSource* oldest = OldestBusySource()) {
+            // Its return timer belongs to the sound cut short and now leaves it alone.
+            plays_.Erase(oldest);
+            oldest->Stop();
+            return oldest;
+        }
+    }
     return MakeSource(true);
+}
+
+AudioSource* SoundEffectsManager::OldestBusySource() {
+    // Only at the limit, so a walk over the sources (live children all) is cheap enough.
+    AudioSource* oldest = nullptr;
+    std::uint64_t oldestPlay = 0;
+    for (const auto& child : gameObject().children()) {
+        AudioSource* source = child->GetComponent<AudioSource>();
+        const std::uint64_t* play = source ? plays_.Find(source) : nullptr;
+        if (play && (!oldest || *play < oldestPlay)) {
+            oldest = source;
+            oldestPlay = *play;
+        }
+    }
+    return oldest;
 }
 
 void SoundEffectsManager::ReturnToPool(AudioSource* src) {

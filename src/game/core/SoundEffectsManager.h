@@ -23,13 +23,19 @@ class Transform;
 /// creation. An idle source is inactive, has no clip and waits in `pool`; a busy one plays.
 class SoundEffectsManager : public Component {
 public:
+    /// Most sources a pool makes. The sound device plays 256 sources at once and the balls'
+    /// rolling hums and the music take their share, so a source beyond this could not be heard:
+    /// at the limit a new sound takes over the source of the oldest one still playing.
+    static constexpr std::int32_t kMaxSources = 192;
+    static constexpr std::int32_t kDefaultPoolSize = 10;
+
     /// The live manager of the current scene, or none.
     static inline thread_local Ref<SoundEffectsManager> instance;
 
     /// Copied for every pooled source; its root's AudioSource is used (one is added if it has
     /// none). None: plain sources sending to the "SoundEffects" group.
     std::shared_ptr<Prefab> soundEffectTemplate;
-    std::int32_t poolSize = 10;         ///< sources made at creation
+    std::int32_t poolSize = kDefaultPoolSize;  ///< sources made at creation
     RingQueue<Ref<AudioSource>> pool;   ///< idle sources, oldest first
 
     /// Plays `clip` once from the position `spawnTransform` has now (the sound stays there), at
@@ -44,7 +50,8 @@ public:
                                    Transform* spawnTransform, float volume);
 
     /// The oldest idle source, activated; a new one (left active) when none is idle. The pool
-    /// grows by that source when it comes back and never shrinks.
+    /// grows by that source when it comes back and never shrinks. With kMaxSources made and none
+    /// idle, the source of the oldest sound still playing, stopped.
     AudioSource* GetPooledSource();
     /// Stops `src`, clears its clip, deactivates it and puts it at the back of `pool`.
     void ReturnToPool(AudioSource* src);
@@ -54,6 +61,8 @@ public:
 private:
     /// A new source under this object: play-on-start and looping off.
     AudioSource* MakeSource(bool active);
+    /// The busy source whose sound started first, or none.
+    AudioSource* OldestBusySource();
     Routine ReturnWhenDone(Ref<AudioSource> source, std::uint64_t play, double seconds);
 
     // The latest play of each busy source: a timer of an earlier play (the source was returned

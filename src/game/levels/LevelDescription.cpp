@@ -6,6 +6,7 @@
 #include "engine/Entry.h"
 #include "engine/FileSystem.h"
 #include "engine/SceneDocument.h"
+#include "game/core/SoundEffectsManager.h"
 #include "game/levels/Maze.h"
 
 #include <algorithm>
@@ -267,6 +268,24 @@ Problem Fill(json& document, const std::string& path, const std::string& type, c
     return std::nullopt;
 }
 
+/// Hit sounds overlap: in a crowded level about four play at once for every ball.
+constexpr std::size_t kSoundSourcesPerBall = 4;
+
+/// Gives the level's sound pool, from the start, the sources its balls' hits need, so that no
+/// source is made while the level plays (the pool would otherwise grow during the first hits).
+Problem SizeSoundPool(json& document, std::size_t balls) {
+    json* object = FindPath(document, "Sounds");
+    json* manager = object ? FindComponent(*object, "SoundEffectsManager") : nullptr;
+    if (!manager) return std::string(kLevelTemplatePath) + ": \"Sounds\" has no SoundEffectsManager";
+    const json& given = manager->contains("poolSize") ? (*manager)["poolSize"] : json();
+    const long long templateSize =
+        given.is_number_integer() ? given.get<long long>() : SoundEffectsManager::kDefaultPoolSize;
+    const std::size_t needed =
+        std::min(balls * kSoundSourcesPerBall, static_cast<std::size_t>(SoundEffectsManager::kMaxSources));
+    if (static_cast<long long>(needed) > templateSize) (*manager)["poolSize"] = needed;
+    return std::nullopt;
+}
+
 /// The walls' numbers, stated once on the template's Maze: the maze builds its walls from
 /// them and the boxes standing in gaps take them too.
 struct WallTuning {
@@ -440,6 +459,7 @@ std::optional<std::string> ExpandLevel(const LevelDescription& level, const json
                           {"CoinToGive_ExclusiveWin", level.exclusiveCoins}})) {
         return p;
     }
+    if (Problem p = SizeSoundPool(out, level.balls.size())) return p;
     if (Problem p = Fill(out, "GravityChanger", "GravityChangerObjectMovement", {{"distance", orbit}}))
         return p;
     if (Problem p = Fill(out, "UI/Title", "Text", {{"text", level.title}})) return p;

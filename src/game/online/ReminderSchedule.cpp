@@ -105,8 +105,8 @@ void ReminderSchedule::Write() {
     for (const LocalNotification& reminder : pending_) json["reminders"].push_back(ToJson(reminder));
     EnsureFolder(folder_);
     const std::string bytes = json.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
-    if (auto error = WriteFileDurably(path(), bytes))
-        Log::Error("Reminders: cannot write {}: {}", path(), *error);
+    if (const Status written = WriteFileDurably(path(), bytes); !written)
+        Log::Error("Reminders: cannot write {}: {}", path(), written.Reason());
 }
 
 bool ReminderSchedule::PermissionGranted(const std::string& /*permission*/) {

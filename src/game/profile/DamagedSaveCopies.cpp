@@ -40,21 +40,18 @@ std::vector<std::string> DamagedCopies(const std::string& path) {
     return copies;
 }
 
-std::optional<std::string> KeepDamagedCopy(const std::string& path, std::time_t now, std::string& error) {
+Status KeepDamagedCopy(const std::string& path, std::time_t now, std::string& copy) {
     const std::string base = CopyPrefix(path) + "-" + Stamp(now);
-    std::string copy = base;
+    copy = base;
     std::error_code code;
     for (int n = 2; fs::exists(fs::symlink_status(copy, code)); ++n) {
         copy = base + (n < 10 ? "-0" : "-") + std::to_string(n);  // two digits keep the names in order
     }
     fs::rename(path, copy, code);
-    if (code) {
-        error = "cannot move " + path + " to " + copy + ": " + code.message();
-        return std::nullopt;
-    }
+    if (code) return Status::Failure("cannot move " + path + " to " + copy + ": " + code.message());
     const std::vector<std::string> copies = DamagedCopies(path);
     for (std::size_t i = 0; i + kDamagedCopiesKept < copies.size(); ++i) fs::remove(copies[i], code);
-    return copy;
+    return Status::Ok();
 }
 
 }  // namespace luvora

@@ -1,8 +1,9 @@
 // Damaged save files kept aside under dated names, a few of them at most.
 #pragma once
 
+#include "engine/Status.h"
+
 #include <ctime>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,8 @@ inline constexpr std::size_t kDamagedCopiesKept = 5;
 
 /// Moves the damaged file `path` aside to "<path>.damaged-YYYYMMDD-HHMMSS" (local time of `now`;
 /// "-02", "-03"... when that name is taken), then removes the oldest copies beyond the five
-/// newest. Returns the copy's path, or nothing with the reason in `error` (the file is left
-/// where it is then).
-std::optional<std::string> KeepDamagedCopy(const std::string& path, std::time_t now, std::string& error);
+/// newest. Sets `copy` to the copy's path; on failure the file is left where it is.
+Status KeepDamagedCopy(const std::string& path, std::time_t now, std::string& copy);
 
 /// The damaged copies of `path` present now, oldest first.
 std::vector<std::string> DamagedCopies(const std::string& path);

@@ -2,6 +2,7 @@
 #include "game/profile/ProfileJson.h"
 
 #include "engine/CheckedJson.h"
+#include "engine/Entry.h"
 #include "game/profile/PlayerDataSchema.h"
 
 #include <fmt/format.h>
@@ -13,6 +14,8 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace luvora {
 
@@ -142,6 +145,16 @@ bool ReadInts(const Json& value, std::string_view key, std::optional<std::vector
     return true;
 }
 
+/// Every key the JSON form may hold: the record's members, the list's two and a comment.
+const std::vector<std::string_view>& KnownKeys() {
+    static const std::vector<std::string_view> keys = [] {
+        std::vector<std::string_view> names{kListCapacityKey, kListVersionKey, kCommentKey};
+        for (const SchemaMember& member : kPlayerDataMembers) names.push_back(member.name);
+        return names;
+    }();
+    return keys;
+}
+
 }  // namespace
 
 Json ProfileJson::ToJson(const PlayerData& profile) {
@@ -177,23 +190,18 @@ Json ProfileJson::ToJson(const PlayerData& profile) {
 }
 
 ProfileStatus ProfileJson::FromJson(const Json& json, PlayerData& profile) {
-    if (!json.is_object())
+    const OrderedEntry entry(json, "", "profile");
+    if (!entry.IsObject())
         return ProfileStatus::Failure(fmt::format("expected a JSON object, not {}", json.type_name()));
-    for (const auto& item : json.items()) {
-        const std::string& key = item.key();
-        const bool known = key == kListCapacityKey || key == kListVersionKey || key == kCommentKey ||
-                           std::any_of(kPlayerDataMembers.begin(), kPlayerDataMembers.end(),
-                                       [&](const SchemaMember& member) { return member.name == key; });
-        if (!known) return ProfileStatus::Failure(fmt::format("unknown key {}", Quote(key)));
-    }
+    if (const auto key = entry.FirstUnknownKey(KnownKeys()))
+        return ProfileStatus::Failure(fmt::format("unknown key {}", Quote(*key)));
 
     std::string error;
     PlayerData loaded;
     std::optional<std::vector<std::int32_t>> listElements;
     for (const SchemaMember& member : kPlayerDataMembers) {
-        const auto found = json.find(std::string(member.name));
-        if (found == json.end())
-            return ProfileStatus::Failure(fmt::format("missing key \"{}\"", member.name));
+        const Json* found = entry.Find(member.name);
+        if (!found) return ProfileStatus::Failure(fmt::format("missing key \"{}\"", member.name));
         const Json& value = *found;
         bool ok = false;
         switch (member.kind) {
@@ -220,8 +228,8 @@ ProfileStatus ProfileJson::FromJson(const Json& json, PlayerData& profile) {
     std::optional<std::int32_t> version;
     for (const auto& [key, target] :
          {std::pair{kListCapacityKey, &capacity}, std::pair{kListVersionKey, &version}}) {
-        const auto found = json.find(std::string(key));
-        if (found == json.end() || found->is_null()) continue;
+        const Json* found = entry.Find(key);
+        if (!found || found->is_null()) continue;
         if (!listElements)
             return ProfileStatus::Failure(
                 fmt::format("\"{}\" is given but \"ExclusiveWinLevels\" is null", key));

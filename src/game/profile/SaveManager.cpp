@@ -71,6 +71,18 @@ void SaveManager::Awake() {
     }
     CheckDataFolder();
     Load();
+    PrepareSaving();
+}
+
+void SaveManager::PrepareSaving() {
+    if (!savingOff_.empty() || !writer_) return;
+    // Room for a profile twice this size (a few hundred bytes; lists grow by a level or a skin).
+    constexpr std::size_t kSpareBytes = 4096;
+    CopyTo(saveImage_);
+    SaveFileCodec::Write(saveImage_, saveBytes_);
+    const std::size_t room = 2 * saveBytes_.size() + kSpareBytes;
+    saveBytes_.reserve(room);
+    writer_->Prepare(room);
 }
 
 void SaveManager::OnDestroy() {
@@ -82,7 +94,8 @@ void SaveManager::OnDestroy() {
 
 void SaveManager::FlushSaves() {
     if (!writer_) return;
-    if (auto error = writer_->Flush()) Log::Error("The profile may not be on disk: {}", *error);
+    if (const Status flushed = writer_->Flush(); !flushed)
+        Log::Error("The profile may not be on disk: {}", flushed.Reason());
 }
 
 std::string SaveManager::BackupPath() const {
@@ -116,9 +129,9 @@ void SaveManager::TurnSavingOff(const std::string& reason, const std::string& no
 
 void SaveManager::ReportFlushErrors() {
     if (!writer_) return;
-    if (auto error = writer_->TakeFlushError()) {
-        Log::Error("The profile may not be on disk: {}", *error);
-        Notify(kNoticeSaveFailed, "Your progress could not be saved to the disk (" + *error +
+    if (const Status flushes = writer_->TakeFlushError(); !flushes) {
+        Log::Error("The profile may not be on disk: {}", flushes.Reason());
+        Notify(kNoticeSaveFailed, "Your progress could not be saved to the disk (" + flushes.Reason() +
                                       "). The game tries again at the next change.");
     }
 }
@@ -193,9 +206,9 @@ void SaveManager::Save() {
         CopyTo(saveImage_);
         SaveFileCodec::Write(saveImage_, saveBytes_);
         const std::string_view view(reinterpret_cast<const char*>(saveBytes_.data()), saveBytes_.size());
-        if (auto error = writer_->Replace(view)) {
-            Log::Error("Cannot save the profile: {}", *error);
-            Notify(kNoticeSaveFailed, "Your progress could not be saved (" + *error +
+        if (const Status replaced = writer_->Replace(view); !replaced) {
+            Log::Error("Cannot save the profile: {}", replaced.Reason());
+            Notify(kNoticeSaveFailed, "Your progress could not be saved (" + replaced.Reason() +
                                           "). The last saved progress is still in " + SavePath() +
                                           "; the game tries again at the next change.");
         }
@@ -248,17 +261,16 @@ void SaveManager::Load() {
 
 void SaveManager::RecoverFromDamage(const std::string& reason) {
     const std::string path = SavePath();
-    std::string moveError;
-    const std::optional<std::string> copy = KeepDamagedCopy(path, std::time(nullptr), moveError);
-    if (!copy) {
+    std::string copy;
+    if (const Status moved = KeepDamagedCopy(path, std::time(nullptr), copy); !moved) {
         // The next save would overwrite the only copy of what might still be recovered.
         Log::Error("Cannot load the profile: {}; it stays in place ({}) and progress is not saved", reason,
-                   moveError);
-        TurnSavingOff(moveError, "Your saved progress is damaged and stays untouched at " + path +
-                                     ". Progress is not being saved in this run.");
+                   moved.Reason());
+        TurnSavingOff(moved.Reason(), "Your saved progress is damaged and stays untouched at " + path +
+                                          ". Progress is not being saved in this run.");
         return;
     }
-    Log::Error("Cannot load the profile: {}; kept as {}", reason, *copy);
+    Log::Error("Cannot load the profile: {}; kept as {}", reason, copy);
     const std::string backup = BackupPath();
     FileRead read = ReadFile(backup);
     std::string backupReason = read.error;
@@ -266,18 +278,18 @@ void SaveManager::RecoverFromDamage(const std::string& reason) {
         Log::Warning("Restored the profile from the backup {}", backup);
         // The save file is the backup again at once: a start before the next save must not
         // find no file and begin anew.
-        if (auto error = ReplaceFileAtomically(path, read.bytes))
-            Log::Error("Cannot save the profile: {}", *error);
+        if (const Status replaced = ReplaceFileAtomically(path, read.bytes); !replaced)
+            Log::Error("Cannot save the profile: {}", replaced.Reason());
         Notify(kNoticeDamaged,
                "Your saved progress was damaged, so the last copy known to be safe was loaded. "
                "The damaged file is kept as " +
-                   *copy + ". Progress is being saved.");
+                   copy + ". Progress is being saved.");
         return;
     }
     if (read.outcome != ReadOutcome::Missing)
         Log::Error("The backup {} cannot be loaded either: {}", backup, backupReason);
     Notify(kNoticeDamaged,
-           "Your saved progress was damaged and could not be restored. The damaged file is kept as " + *copy +
+           "Your saved progress was damaged and could not be restored. The damaged file is kept as " + copy +
                ". Progress is being saved from here on.");
 }
 
@@ -291,7 +303,8 @@ void SaveManager::ResetData() {
             Log::Error("Cannot delete the profile {}: {}", path, error.message());
         }
     }
-    if (auto flushError = FlushFolder(Application::persistentDataPath())) Log::Warning("{}", *flushError);
+    if (const Status flushed = FlushFolder(Application::persistentDataPath()); !flushed)
+        Log::Warning("{}", flushed.Reason());
     ResetCloudData();
     StartCoroutine(QuitTheApplication());
 }

@@ -101,6 +101,8 @@ public:
     void OnDestroy() override;
 
 private:
+    /// Sizes the save's buffers and starts its writer, so that a save in a frame allocates nothing.
+    void PrepareSaving();
     /// Applies a successful cloud read (see LoadDataFromCloud).
     void ApplyCloudData(const std::optional<UserData>& data);
     /// Fills `data` from the profile, reusing its arrays' memory.

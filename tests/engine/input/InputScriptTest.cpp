@@ -84,7 +84,7 @@ TEST(InputScript, RecordingReplaysTheSameInputEveryFrame) {
     const std::string path = folder + "/play.jsonl";
     InputState person;
     InputScriptRecorder recorder(kDt);
-    ASSERT_EQ(recorder.Open(path), std::nullopt);
+    ASSERT_EQ(recorder.Open(path).Reason(), "");
     std::vector<std::string> seen;
     for (int frame = 0; frame < kFrames; ++frame) {
         PersonActs(frame, person);
@@ -95,7 +95,7 @@ TEST(InputScript, RecordingReplaysTheSameInputEveryFrame) {
 
     // The file says what the recorder kept, and reads back to the same script.
     InputScript fromFile;
-    ASSERT_EQ(InputScript::Load(path, fromFile), std::nullopt);
+    ASSERT_EQ(InputScript::Load(path, fromFile).Reason(), "");
     EXPECT_EQ(fromFile.frameSeconds, kDt);
     EXPECT_EQ(fromFile.ToText(), recorder.script().ToText());
     EXPECT_EQ(fromFile.events.size(), recorder.script().events.size());
@@ -123,7 +123,7 @@ TEST(InputScript, WritesEveryTimeAndValueSoItReadsBackExactly) {
                      {0.1 + 0.2, InputEventKind::Move, 3, {3.4028235e38f, -0.0f}, {}},
                      {86400.0, InputEventKind::Gravity, 0, {}, {0.1f, -1.17549435e-38f, 0.3333333f}}};
     InputScript again;
-    ASSERT_EQ(InputScript::Parse(script.ToText(), "again.jsonl", again), std::nullopt);
+    ASSERT_EQ(InputScript::Parse(script.ToText(), "again.jsonl", again).Reason(), "");
     EXPECT_EQ(again.frameSeconds, script.frameSeconds);
     EXPECT_EQ(again.events, script.events);
 }
@@ -133,8 +133,9 @@ TEST(InputScript, HandWrittenTimesLandOnTheFrameThatReachesThem) {
     ASSERT_EQ(InputScript::Parse("{\"t\":0,\"kind\":\"down\",\"finger\":0,\"pos\":[1,2]}\n"
                                  "\n"
                                  "{\"t\":1.0,\"kind\":\"up\",\"finger\":0,\"pos\":[3,4]}\r\n",
-                                 "hand.jsonl", script),
-              std::nullopt);
+                                 "hand.jsonl", script)
+                  .Reason(),
+              "");
     InputScriptPlayer player(script);
     InputState state;
     int endedFrame = -1;
@@ -166,10 +167,10 @@ TEST_P(InputScriptRefuses, NamingFileAndLine) {
                              GetParam().text + "\n";
     InputScript script;
     script.frameSeconds = 7.0;
-    const auto error = InputScript::Parse(text, "level3.jsonl", script);
-    ASSERT_TRUE(error.has_value());
-    EXPECT_THAT(*error, StartsWith(fmt::format("level3.jsonl:{}: ", GetParam().line)));
-    EXPECT_THAT(*error, HasSubstr(GetParam().fault));
+    const Status read = InputScript::Parse(text, "level3.jsonl", script);
+    ASSERT_FALSE(read);
+    EXPECT_THAT(read.Reason(), StartsWith(fmt::format("level3.jsonl:{}: ", GetParam().line)));
+    EXPECT_THAT(read.Reason(), HasSubstr(GetParam().fault));
     EXPECT_EQ(script.frameSeconds, 7.0);  // a refused script leaves the old one alone
 }
 
@@ -202,9 +203,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(InputScript, MissingFileIsNamed) {
     InputScript script;
-    const auto error = InputScript::Load("/nonexistent/replay.jsonl", script);
-    ASSERT_TRUE(error.has_value());
-    EXPECT_THAT(*error, HasSubstr("/nonexistent/replay.jsonl"));
+    const Status read = InputScript::Load("/nonexistent/replay.jsonl", script);
+    ASSERT_FALSE(read);
+    EXPECT_THAT(read.Reason(), HasSubstr("/nonexistent/replay.jsonl"));
 }
 
 }  // namespace

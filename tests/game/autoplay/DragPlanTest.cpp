@@ -20,7 +20,7 @@ TEST(DragPlan, AWrittenScriptReadsBackToThePlan) {
     EXPECT_EQ(script.events[kDragMoves + 1].position, kDragStart + glm::vec2(0, 140));
 
     InputScript read;
-    ASSERT_EQ(InputScript::Parse(script.ToText(), "plan.jsonl", read), std::nullopt);
+    ASSERT_EQ(InputScript::Parse(script.ToText(), "plan.jsonl", read).Reason(), "");
     EXPECT_EQ(read.events, script.events);
     EXPECT_EQ(read.frameSeconds, script.frameSeconds);
     EXPECT_EQ(DragPlanFromScript(read), plan);

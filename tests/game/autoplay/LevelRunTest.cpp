@@ -24,9 +24,10 @@ LevelRunOptions Options() {
 
 InputScript LevelTestWin() {
     InputScript script;
-    EXPECT_EQ(InputScript::Load(testing::HeadlessGame::SourceDir() + "/content/scenes/Level_Test.win.jsonl",
-                                script),
-              std::nullopt);
+    EXPECT_EQ(
+        InputScript::Load(testing::HeadlessGame::SourceDir() + "/content/scenes/Level_Test.win.jsonl", script)
+            .Reason(),
+        "");
     return script;
 }
 

@@ -53,6 +53,40 @@ TEST(SoundEffectsManager, ElevenSoundsInOneFrameGrowThePoolByOne) {
     EXPECT_EQ(manager->gameObject().children().size(), 11u);
 }
 
+// Beyond what the sound device can play at once, a burst of hits reuses the oldest playing
+// source instead of making sources nobody would hear (and that a frame would allocate).
+TEST(SoundEffectsManager, AtTheLimitANewSoundTakesTheOldestPlayingSource) {
+    HeadlessGame game;
+    SoundEffectsManager* manager = nullptr;
+    GameObject* spawn = nullptr;
+    game.LoadScene([&](Scene& scene) {
+        manager = scene.CreateObject("Sounds")->AddComponent<SoundEffectsManager>();
+        manager->poolSize = SoundEffectsManager::kMaxSources;
+        spawn = scene.CreateObject("Ball");
+    });
+    const auto longClip = test::ToneClip(1.0f);
+    const auto shortClip = test::ToneClip(0.1f);
+    AudioSource* first = manager->pool.front().Get();
+    for (int i = 0; i < SoundEffectsManager::kMaxSources; ++i)
+        manager->PlaySoundEffectClip(longClip, &spawn->transform(), 1.0f, 1.0f);
+    ASSERT_TRUE(manager->pool.empty());
+    game.RunFrames(5);
+
+    manager->PlaySoundEffectClip(shortClip, &spawn->transform(), 0.5f, 1.0f);
+    EXPECT_EQ(manager->gameObject().children().size(),
+              static_cast<std::size_t>(SoundEffectsManager::kMaxSources));
+    EXPECT_EQ(first->clip, shortClip);
+    EXPECT_FLOAT_EQ(first->volume, 0.5f);
+
+    game.RunFrames(10);  // the short sound is over; the long ones play on
+    ASSERT_EQ(manager->pool.size(), 1u);
+    EXPECT_EQ(manager->pool.front().Get(), first);
+    game.RunFrames(50);  // every long sound is over, and the stolen one's timer changed nothing
+    EXPECT_EQ(manager->pool.size(), static_cast<std::size_t>(SoundEffectsManager::kMaxSources));
+    EXPECT_EQ(manager->gameObject().children().size(),
+              static_cast<std::size_t>(SoundEffectsManager::kMaxSources));
+}
+
 // A source is busy for the clip's nominal length in game time, whatever the pitch.
 struct ReturnCase {
     float pitch;

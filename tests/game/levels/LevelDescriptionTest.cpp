@@ -5,6 +5,7 @@
 #include "engine/SceneDocument.h"
 #include "engine/ui/Text.h"
 #include "game/core/Rotator.h"
+#include "game/core/SoundEffectsManager.h"
 #include "game/levels/LevelDescription.h"
 #include "game/levels/Maze.h"
 #include "game/play/BreakingWall.h"
@@ -185,6 +186,45 @@ TEST(LevelDescription, WallsAreTunedOnceInTheTemplateForRingsSpokesAndGapBoxes) 
                   .GetComponent<BreakingWall>()
                   ->NumberOfHitsToBreak,
               2);
+}
+
+// A level starts with the sound sources its balls' hits need, so none is made while it plays.
+TEST(LevelDescription, TheSoundPoolIsSizedForTheBalls) {
+    nlohmann::json levelTemplate;
+    ASSERT_EQ(ReadCheckedJson(HeadlessGame::SourceDir() + "/" + kLevelTemplatePath, levelTemplate),
+              std::nullopt);
+    struct Case {
+        std::size_t balls;
+        int templatePool;  // -1: the template sets none
+        int expected;      // -1: still none (the default is enough)
+    };
+    for (const Case c : {Case{2, -1, -1}, Case{3, -1, 12}, Case{12, -1, 48}, Case{12, 100, 100},
+                         Case{50, -1, SoundEffectsManager::kMaxSources}}) {
+        SCOPED_TRACE(c.balls);
+        nlohmann::json withPool = levelTemplate;
+        nlohmann::json* manager = nullptr;
+        for (nlohmann::json& object : withPool["objects"]) {
+            if (object.value("name", "") != "Sounds") continue;
+            manager = &object["components"][0];
+        }
+        ASSERT_NE(manager, nullptr);
+        ASSERT_EQ((*manager)["type"], "SoundEffectsManager");
+        if (c.templatePool >= 0) (*manager)["poolSize"] = c.templatePool;
+        LevelDescription level;
+        ASSERT_EQ(ParseLevelDescription(Minimal(), level), std::nullopt);
+        level.balls.assign(c.balls, level.balls.front());
+        nlohmann::json document;
+        ASSERT_EQ(ExpandLevel(level, withPool, document), std::nullopt);
+        for (const nlohmann::json& object : document["objects"]) {
+            if (object.value("name", "") != "Sounds") continue;
+            const nlohmann::json& expanded = object["components"][0];
+            if (c.expected < 0) {
+                EXPECT_FALSE(expanded.contains("poolSize"));
+            } else {
+                EXPECT_EQ(expanded.value("poolSize", 0), c.expected);
+            }
+        }
+    }
 }
 
 /// Every level of the build list, loaded as the game loads it.

@@ -27,8 +27,8 @@ protected:
     bool Replay(const std::string& level, const std::function<void(Scene&)>& watch) {
         InputScript script;
         const std::string path = "content/levels/" + level + ".win.jsonl";
-        if (auto error = InputScript::Load(path, script)) {
-            ADD_FAILURE() << *error;
+        if (const Status read = InputScript::Load(path, script); !read) {
+            ADD_FAILURE() << read.Reason();
             return false;
         }
         ScriptedInput input(game, script);

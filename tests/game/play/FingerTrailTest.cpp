@@ -20,8 +20,9 @@ TEST(FingerTrail, FollowsTheNewestFingerAndStaysWhenLifted) {
 {"t":0.10,"kind":"down","finger":0,"pos":[640,360]}
 {"t":0.12,"kind":"down","finger":1,"pos":[320,360]}
 )",
-                                 "trail.jsonl", script),
-              std::nullopt);
+                                 "trail.jsonl", script)
+                  .Reason(),
+              "");
     HeadlessGame game;
     testing::ScriptedInput input(game, script);
     FingerTrail* trail = nullptr;

@@ -66,7 +66,7 @@ TEST(InputScriptReplay, ALevelReplaysToTheSameBallPositions) {
     InputScriptRecorder recorder(0.02);
     const std::vector<float> live = PlayAndRecord(recorder);
     InputScript script;
-    ASSERT_EQ(InputScript::Parse(recorder.script().ToText(), "maze.jsonl", script), std::nullopt);
+    ASSERT_EQ(InputScript::Parse(recorder.script().ToText(), "maze.jsonl", script).Reason(), "");
     const std::vector<float> first = Replay(script);
     const std::vector<float> second = Replay(script);
     ASSERT_EQ(live.size(), first.size());

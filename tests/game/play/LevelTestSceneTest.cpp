@@ -64,7 +64,7 @@ protected:
 
 TEST_F(LevelTestScene, TheWinningScriptPaysAnExclusiveWinIntoTheSavedProfile) {
     InputScript script;
-    ASSERT_EQ(InputScript::Load("content/scenes/Level_Test.win.jsonl", script), std::nullopt);
+    ASSERT_EQ(InputScript::Load("content/scenes/Level_Test.win.jsonl", script).Reason(), "");
     ScriptedInput input(game, script);
     Start();
     input.RunToEnd(static_cast<int>(6.0 / input.frameSeconds()));  // the balls roll in, the check waits 2 s

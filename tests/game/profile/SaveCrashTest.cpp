@@ -72,8 +72,9 @@ TEST(SaveManagerCrash, AKillDuringSavesLeavesTheOldOrTheNewProfile) {
     const std::string file = folder.SaveFile();
     const auto first = SaveFileCodec::Write(crash::CrashProfile(0));
     ASSERT_EQ(
-        WriteFileDurably(file, std::string_view(reinterpret_cast<const char*>(first.data()), first.size())),
-        std::nullopt);
+        WriteFileDurably(file, std::string_view(reinterpret_cast<const char*>(first.data()), first.size()))
+            .Reason(),
+        "");
     std::mt19937 random(20261223);
     // A save takes a few milliseconds here (fsync); kills land anywhere inside a few of them.
     std::uniform_int_distribution<int> killAfterMicroseconds(0, 6000);
@@ -128,8 +129,9 @@ TEST(SaveManagerCrash, TwoSaversOnOneFolderNeverPublishAnEmptyOrHalfFile) {
     const std::string file = folder.SaveFile();
     const auto first = SaveFileCodec::Write(crash::CrashProfile(0));
     ASSERT_EQ(
-        WriteFileDurably(file, std::string_view(reinterpret_cast<const char*>(first.data()), first.size())),
-        std::nullopt);
+        WriteFileDurably(file, std::string_view(reinterpret_cast<const char*>(first.data()), first.size()))
+            .Reason(),
+        "");
     int reads = 0;
     for (int round = 0; round < 15; ++round) {
         std::string why;
