@@ -19,6 +19,7 @@ namespace luvora {
 LUVORA_COMPONENT(AdsManager) {
     type.Field("secondsToAddPerAd", &AdsManager::secondsToAddPerAd)
         .Field("CoinTOGive", &AdsManager::CoinTOGive)
+        .Field("showBannerWhenLoaded", &AdsManager::showBannerWhenLoaded)
         .Operation("LoadBannerAds", &AdsManager::LoadBannerAds)
         .Operation("ShowBannerAds", &AdsManager::ShowBannerAds)
         .Operation("HideBannerAds", &AdsManager::HideBannerAds)
@@ -189,7 +190,7 @@ void AdsManager::UnsubscribeBanner() {
 
 void AdsManager::OnBannerAdLoadedEvent() {
     Log::Info("AdsManager: banner ad loaded");
-    Invoke("ShowBannerAds", 2.0f);
+    if (showBannerWhenLoaded) Invoke("ShowBannerAds", 2.0f);
 }
 
 void AdsManager::OnBannerAdFailedToLoadEvent(const AdError& error) {

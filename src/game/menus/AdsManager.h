@@ -27,6 +27,9 @@ public:
     float secondsToAddPerAd = 60.0f;         ///< seconds a time reward adds to the countdown
     std::int32_t CoinTOGive = 200;           ///< coins a coin reward pays
     RewardedAdsType currentRewardedAdsType = RewardedAdsType::none;  ///< what the next earned ad pays
+    /// Off in levels: the banner still loads, but its show 2 s after loading is not scheduled,
+    /// so no strip covers the maze (a button bound to ShowBannerAds still shows it).
+    bool showBannerWhenLoaded = true;
 
     /// A new adaptive banner at the bottom centre in bannerAdView (the old one is dropped), asked to load.
     void LoadBannerAds();
