@@ -117,27 +117,21 @@ std::optional<std::string> UiLayer::Init(const std::string& fontPath) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     const auto stride = static_cast<GLsizei>(sizeof(ImDrawVert));
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, pos)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, uv)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
     glBindVertexArray(0);
     textures_.emplace();
     return std::nullopt;
 }
 
-void UiLayer::RoutePointers(InputState& input, glm::vec2 screen) {
-    router_.Route(input, screen);
-}
+void UiLayer::RoutePointers(InputState& input, glm::vec2 screen) { router_.Route(input, screen); }
 
 GLuint UiLayer::SpriteTexture(const std::string& path) {
     auto& texture = sprites_[path];
-    if (!texture)
-        texture = LoadTextureOrFallback(path, path);  // a missing picture warns once and shows magenta
+    if (!texture) texture = LoadTextureOrFallback(path, path);  // a missing picture warns once and shows magenta
     return textures_->TextureFor(texture);
 }
 
@@ -164,8 +158,7 @@ void UiLayer::DrawCanvases(glm::vec2 screen) {
             const UiRect& rect = placement.rect;
             const ImVec2 lo(rect.position.x, rect.position.y);
             const ImVec2 hi(rect.max().x, rect.max().y);
-            if (const Image* image = placement.object->GetComponent<Image>();
-                image && image->isActiveAndEnabled()) {
+            if (const Image* image = placement.object->GetComponent<Image>(); image && image->isActiveAndEnabled()) {
                 glm::vec4 color = image->color * TintOf(*image);
                 color.a *= placement.alpha;
                 ImVec2 fillHi = hi, fillLo = lo;
@@ -181,19 +174,18 @@ void UiLayer::DrawCanvases(glm::vec2 screen) {
                     }
                 }
                 if (image->texture || image->sprite) {
-                    const auto id =
-                        static_cast<std::intptr_t>(image->texture ? textures_->TextureFor(image->texture)
-                                                                  : SpriteTexture(image->sprite->path));
-                    list->AddImage(reinterpret_cast<ImTextureID>(id), fillLo, fillHi, uvLo, uvHi,
-                                   ToColor(color));
+                    // A texture in memory (a video's picture) before a sprite's file.
+                    const auto id = static_cast<std::intptr_t>(image->texture ? textures_->TextureFor(image->texture)
+                                                                               : SpriteTexture(image->sprite->path));
+                    list->AddImage(reinterpret_cast<ImTextureID>(id), fillLo, fillHi, uvLo, uvHi, ToColor(color));
                 } else {
                     // Plain panels and buttons get soft corners, as on a phone.
                     const float rounding = std::min(14.0f * scale, std::min(rect.size.x, rect.size.y) * 0.5f);
                     list->AddRectFilled(fillLo, fillHi, ToColor(color), rounding);
                 }
             }
-            if (const Text* text = placement.object->GetComponent<Text>();
-                text && text->isActiveAndEnabled() && !text->text.empty()) {
+            if (const Text* text = placement.object->GetComponent<Text>(); text && text->isActiveAndEnabled() &&
+                                                                           !text->text.empty()) {
                 glm::vec4 color = text->color * TintOf(*text);
                 color.a *= placement.alpha;
                 const float pixels = std::max(1.0f, text->fontSize * scale);
@@ -215,14 +207,11 @@ void UiLayer::DrawCanvases(glm::vec2 screen) {
                     const ImVec2 start = Align(*labelRect, ImVec2(whole.x, pixels), label.alignment);
                     const std::string_view before =
                         Utf8::Prefix(typed, static_cast<std::size_t>(std::max(0, field->caretPosition())));
-                    const float x =
-                        start.x +
-                        font_->CalcTextSizeA(pixels, 1e9f, 0.0f, before.data(), before.data() + before.size())
-                            .x;
+                    const float x = start.x + font_->CalcTextSizeA(pixels, 1e9f, 0.0f, before.data(),
+                                                                   before.data() + before.size()).x;
                     glm::vec4 color = label.color;
                     color.a *= placement.alpha;
-                    list->AddRectFilled(ImVec2(x, start.y),
-                                        ImVec2(x + std::max(2.0f, pixels * 0.06f), start.y + pixels),
+                    list->AddRectFilled(ImVec2(x, start.y), ImVec2(x + std::max(2.0f, pixels * 0.06f), start.y + pixels),
                                         ToColor(color));
                 }
             }
@@ -267,15 +256,11 @@ void UiLayer::RenderDrawData(const ImDrawData& data, glm::ivec2 size) {
     for (int n = 0; n < data.CmdListsCount; ++n) {
         const ImDrawList* list = data.CmdLists[n];
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-        glBufferData(
-            GL_ARRAY_BUFFER,
-            static_cast<GLsizeiptr>(list->VtxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawVert)),
-            list->VtxBuffer.Data, GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->VtxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawVert)),
+                     list->VtxBuffer.Data, GL_STREAM_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-        glBufferData(
-            GL_ELEMENT_ARRAY_BUFFER,
-            static_cast<GLsizeiptr>(list->IdxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawIdx)),
-            list->IdxBuffer.Data, GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->IdxBuffer.Size) * static_cast<GLsizeiptr>(sizeof(ImDrawIdx)),
+                     list->IdxBuffer.Data, GL_STREAM_DRAW);
         for (const ImDrawCmd& cmd : list->CmdBuffer) {
             if (cmd.UserCallback) continue;
             const ImVec4 clip = cmd.ClipRect;
@@ -283,10 +268,9 @@ void UiLayer::RenderDrawData(const ImDrawData& data, glm::ivec2 size) {
             glScissor(static_cast<GLint>(clip.x), static_cast<GLint>(static_cast<float>(size.y) - clip.w),
                       static_cast<GLsizei>(clip.z - clip.x), static_cast<GLsizei>(clip.w - clip.y));
             glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(reinterpret_cast<std::intptr_t>(cmd.TextureId)));
-            glDrawElements(
-                GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
-                sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
-                reinterpret_cast<void*>(static_cast<std::uintptr_t>(cmd.IdxOffset) * sizeof(ImDrawIdx)));
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.ElemCount),
+                           sizeof(ImDrawIdx) == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<std::uintptr_t>(cmd.IdxOffset) * sizeof(ImDrawIdx)));
         }
     }
     glDisable(GL_SCISSOR_TEST);
