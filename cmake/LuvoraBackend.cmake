@@ -30,7 +30,8 @@ if(BUILD_TESTING)
   target_link_libraries(luvora-backend-tests PRIVATE luvora_backend GTest::gtest GTest::gtest_main)
   target_include_directories(luvora-backend-tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/backend)
   add_dependencies(luvora-backend-tests luvora-backend)
-  target_compile_definitions(luvora-backend-tests PRIVATE LUVORA_BACKEND_BINARY="$<TARGET_FILE:luvora-backend>")
+  target_compile_definitions(luvora-backend-tests PRIVATE LUVORA_BACKEND_BINARY="$<TARGET_FILE:luvora-backend>"
+                             LUVORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   luvora_warnings(luvora-backend-tests)
 
   # One private PostgreSQL server on a unix socket serves every PostgreSQL test; each test makes

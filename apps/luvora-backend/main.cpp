@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -31,6 +32,27 @@ bool ParseListen(const std::string& text, BackendConfig& config) {
     return true;
 }
 
+/// content/ads in the working folder or one of its parents, else beside the executable (the
+/// source tree above a build folder, or PREFIX/share/luvora); empty when there is none.
+std::string FindAdsFolder(const char* argv0) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    auto holds = [&](const fs::path& folder) { return fs::is_regular_file(folder / "ads.json", error); };
+    for (fs::path folder = fs::current_path(error); !folder.empty(); folder = folder.parent_path()) {
+        if (holds(folder / "content" / "ads")) return (folder / "content" / "ads").string();
+        if (folder == folder.parent_path()) break;
+    }
+    fs::path executable = fs::canonical("/proc/self/exe", error);
+    if (error) executable = fs::absolute(argv0, error);
+    for (fs::path folder = executable.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+        if (holds(folder / "content" / "ads")) return (folder / "content" / "ads").string();
+        if (holds(folder / "share" / "luvora" / "content" / "ads"))
+            return (folder / "share" / "luvora" / "content" / "ads").string();
+        if (folder == folder.parent_path()) break;
+    }
+    return "";
+}
+
 int Serve(BackendConfig config) {
     // Block the stop signals before any thread starts, so only sigwait below receives them.
     sigset_t stopSignals;
@@ -41,6 +63,7 @@ int Serve(BackendConfig config) {
     std::signal(SIGPIPE, SIG_IGN);
 
     std::string store = luvora::backend::RedactStoreUrl(config.database);
+    std::string adsFolder = config.adsFolder;
     luvora::backend::BackendServer server(std::move(config));
     try {
         server.Start();
@@ -48,7 +71,8 @@ int Serve(BackendConfig config) {
         std::cerr << "luvora-backend: " << error.what() << '\n';
         return 1;
     }
-    std::cerr << "luvora-backend: listening on port " << server.Port() << " (store " << store << ")"
+    std::cerr << "luvora-backend: listening on port " << server.Port() << " (store " << store << ", "
+              << (adsFolder.empty() ? std::string("no house ads") : "house ads from " + adsFolder) << ")"
               << std::endl;
     int received = 0;
     sigwait(&stopSignals, &received);
@@ -110,6 +134,12 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber)
         ->capture_default_str();
 
+    std::string ads;
+    app.add_option("--ads", ads,
+                   "house ads folder (its ads.json and media); default: content/ads of the game, "
+                   "'off' for none")
+        ->envname("LUVORA_BACKEND_ADS");
+
     auto* seed = app.add_subcommand("seed", "fill a store with made-up players for load runs");
     std::string seedDatabase;
     std::size_t players = 0;
@@ -123,5 +153,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     config.ticketLifetimeSeconds = std::int64_t(ticketHours * 3600);
+    if (ads.empty()) {
+        config.adsFolder = FindAdsFolder(argv[0]);
+    } else if (ads != "off") {
+        config.adsFolder = ads;
+    }
     return Serve(std::move(config));
 }

@@ -27,16 +27,32 @@ void DeviceIdOverride::HapticPulse(HapticKind kind) {
 OnlineSetup::OnlineSetup() = default;
 
 OnlineSetup::~OnlineSetup() {
+    if (engine_) engine_->RemoveSystem(pump_);
+    if (ads_ && AdNetwork::Current() == ads_.get()) AdNetwork::SetCurrent(nullptr);
+    ads_.reset();
     if (client_ && Backend::Current() == client_.get()) Backend::SetCurrent(nullptr);
     Backend::SetDescription("off");
     client_.reset();
     if (server_) server_->Stop();
 }
 
-std::optional<std::string> OnlineSetup::Start(const std::string& mode, const std::string& dataFolder) {
+void OnlineSetup::StartAds(const std::string& url, const std::string& dataFolder, bool askPrivacy) {
+    HouseAdNetwork::Options options;
+    options.cacheFolder = (std::filesystem::path(dataFolder) / "ads-cache").string();
+    options.askPrivacy = askPrivacy;
+    ads_ = std::make_unique<HouseAdNetwork>(url, Engine::Current().mainThread(), options);
+    AdNetwork::SetCurrent(ads_.get());
+    engine_ = &Engine::Current();
+    pump_.network = ads_.get();
+    engine_->AddSystem(pump_);
+}
+
+std::optional<std::string> OnlineSetup::Start(const std::string& mode, const std::string& dataFolder,
+                                              bool askPrivacy) {
     std::string url = mode;
     if (mode == "off") {
         Backend::SetDescription("off");
+        StartAds("", dataFolder, askPrivacy);
         return std::nullopt;
     }
     if (mode == "embedded") {
@@ -48,6 +64,9 @@ std::optional<std::string> OnlineSetup::Start(const std::string& mode, const std
         config.storeWorkers = 2;
         config.rateLimit = 0;  // one local player; its leaderboard sends a burst of row requests
         config.accessLog = [](const std::string&) {};
+        // The game's own house ads, from its content folder.
+        const auto ads = std::filesystem::path(Engine::Current().projectRoot()) / "content" / "ads";
+        if (std::filesystem::exists(ads / "ads.json")) config.adsFolder = ads.string();
         server_ = std::make_unique<backend::BackendServer>(config);
         try {
             server_->Start();
@@ -55,6 +74,7 @@ std::optional<std::string> OnlineSetup::Start(const std::string& mode, const std
             Log::Warning("The embedded backend did not start ({}): playing offline", problem.what());
             server_.reset();
             Backend::SetDescription("off (embedded server did not start)");
+            StartAds("", dataFolder, askPrivacy);
             return std::nullopt;
         }
         url = "http://127.0.0.1:" + std::to_string(server_->Port());
@@ -65,6 +85,7 @@ std::optional<std::string> OnlineSetup::Start(const std::string& mode, const std
     Backend::SetCurrent(client_.get());
     Backend::SetDescription(mode == "embedded" ? "embedded (" + url + ")" : url);
     Log::Info("Backend: {}", Backend::Description());
+    StartAds(url, dataFolder, askPrivacy);
     return std::nullopt;
 }
 

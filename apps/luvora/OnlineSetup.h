@@ -1,7 +1,9 @@
 // Which backend the game talks to (`--backend embedded|off|URL`) and who the player is (`--device-id`).
 #pragma once
 
+#include "engine/Engine.h"
 #include "engine/device/DeviceBackend.h"
+#include "game/online/HouseAdNetwork.h"
 #include "game/online/HttpBackend.h"
 
 #include <memory>
@@ -38,12 +40,28 @@ public:
     OnlineSetup& operator=(const OnlineSetup&) = delete;
     /// `mode` is "embedded", "off" or a server address. Returns a one-line error when the mode is
     /// not one of them; an embedded server that does not start is logged and the game runs
-    /// logged out.
-    std::optional<std::string> Start(const std::string& mode, const std::string& dataFolder);
+    /// logged out. The house ad network talks to the same server (none: every load is a no fill);
+    /// `askPrivacy` false keeps its privacy dialog away (scripted runs).
+    std::optional<std::string> Start(const std::string& mode, const std::string& dataFolder,
+                                     bool askPrivacy = true);
+
+    HouseAdNetwork* ads() const { return ads_.get(); }
 
 private:
+    /// Runs the ad network's delayed loads once a frame.
+    struct AdsPump : EngineSystem {
+        HouseAdNetwork* network = nullptr;
+        void PollInput() override {
+            if (network) network->Poll();
+        }
+    };
+    void StartAds(const std::string& url, const std::string& dataFolder, bool askPrivacy);
+
     std::unique_ptr<backend::BackendServer> server_;
     std::unique_ptr<HttpBackend> client_;
+    std::unique_ptr<HouseAdNetwork> ads_;
+    AdsPump pump_;
+    Engine* engine_ = nullptr;
 };
 
 }  // namespace luvora

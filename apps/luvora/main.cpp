@@ -354,7 +354,8 @@ int main(int argc, char** argv) {
     std::optional<luvora::DeviceIdOverride> deviceId;
     if (!options.deviceId.empty()) deviceId.emplace(options.deviceId);
     luvora::OnlineSetup online;
-    if (auto error = online.Start(options.backend, luvora::Application::persistentDataPath())) {
+    // A scripted run plays its own taps: the privacy dialog would take them.
+    if (auto error = online.Start(options.backend, luvora::Application::persistentDataPath(), !replaying)) {
         std::fprintf(stderr, "luvora: %s\n", error->c_str());
         return 1;
     }

@@ -212,6 +212,10 @@ std::variant<Match, ApiResponse> MatchPath(const std::string& path) {
         return Match{"/v1/leaderboards/{name}/around-me", {"GET"}, segments[2]};
     }
     if (is({"v1", "players", "*", "data"})) return Match{"/v1/players/{playerId}/data", {"GET"}, segments[2]};
+    // House ads need no session: a player who is not logged in sees them too.
+    if (is({"v1", "ads"})) return Match{"/v1/ads", {"GET"}, "", false};
+    if (is({"v1", "ads", "media", "*"})) return Match{"/v1/ads/media/{file}", {"GET"}, segments[3], false};
+    if (is({"v1", "ads", "*", "events"})) return Match{"/v1/ads/{id}/events", {"POST"}, segments[2], false};
     if (is({"healthz"})) return Match{"/healthz", {"GET"}, "", false};
     if (is({"metrics"})) return Match{"/metrics", {"GET"}, "", false};
     return ErrorResponse(404, "NotFound", "no such route");
@@ -256,11 +260,13 @@ struct Api::Caller {
     std::string playerId;
 };
 
-Api::Api(Store& store, Leaderboards& leaderboards, Sessions& sessions, Metrics& metrics, ApiLimits limits)
+Api::Api(Store& store, Leaderboards& leaderboards, Sessions& sessions, Metrics& metrics, ApiLimits limits,
+         HouseAds* houseAds)
     : store_(store),
       leaderboards_(leaderboards),
       sessions_(sessions),
       metrics_(metrics),
+      houseAds_(houseAds),
       addressLimiter_(limits.rateLimit, 2 * limits.rateLimit),
       sessionLimiter_(limits.rateLimit, 2 * limits.rateLimit) {}
 
@@ -306,12 +312,15 @@ ApiResponse Api::Route(const ApiRequest& request) {
         return withRoute(response);
     }
     if (match.route != "/v1/leaderboards/{name}" && match.route != "/v1/leaderboards/{name}/around-me" &&
-        !query.empty()) {
+        match.route != "/v1/ads" && !query.empty()) {
         return withRoute(BadRequest("this route takes no query parameters"));
     }
     if (match.route == "/healthz") return withRoute(Health());
     if (match.route == "/metrics") return withRoute(MetricsText());
     if (match.route == "/v1/login") return withRoute(Login(request));
+    if (match.route == "/v1/ads") return withRoute(PickAd(query));
+    if (match.route == "/v1/ads/media/{file}") return withRoute(AdMediaFile(match.parameter));
+    if (match.route == "/v1/ads/{id}/events") return withRoute(AdEvents(match.parameter, request));
 
     Caller caller;
     std::string ticketHash;
@@ -533,6 +542,62 @@ ApiResponse Api::UpdateMyData(const Caller& caller, const ApiRequest& request) {
     return JsonResponse(200, json::object());
 }
 
+ApiResponse Api::PickAd(const std::string& query) {
+    auto parsed = ParseQuery(query, {"kind"});
+    if (auto* refusal = std::get_if<ApiResponse>(&parsed)) return std::move(*refusal);
+    auto& parameters = std::get<0>(parsed);
+    auto kind = parameters.find("kind");
+    if (kind == parameters.end()) return BadRequest("query parameter 'kind' is required");
+    if (!HouseAds::IsKind(kind->second)) {
+        return BadRequest(
+            "query parameter 'kind' must be \"banner\", \"interstitial\" or \"rewarded\", not '" +
+            kind->second.substr(0, 40) + "'");
+    }
+    const AdCreative* creative = houseAds_ ? houseAds_->Pick(kind->second) : nullptr;
+    if (!creative) {
+        ApiResponse noFill;
+        noFill.status = 204;
+        noFill.contentType.clear();
+        return noFill;
+    }
+    json body = {{"id", creative->id},
+                 {"kind", creative->kind},
+                 {"mediaUrl", "/v1/ads/media/" + creative->media},
+                 {"mediaType", creative->mediaType},
+                 {"title", creative->title},
+                 {"callToAction", creative->callToAction},
+                 {"feature", creative->feature}};
+    if (creative->mediaType == "clip") body["duration"] = creative->duration;
+    return JsonResponse(200, body);
+}
+
+ApiResponse Api::AdMediaFile(const std::string& name) {
+    // The name is decoded already: an encoded separator or dot-dot arrives here as itself.
+    if (name.empty() || name.find_first_of("/\\") != std::string::npos ||
+        name.find("..") != std::string::npos || name.find('\0') != std::string::npos) {
+        return BadRequest("a media name is a plain file name, without '/', '\\' or '..'");
+    }
+    const AdMedia* media = houseAds_ ? houseAds_->Media(name) : nullptr;
+    if (!media) return ErrorResponse(404, "NotFound", "no advertisement has this media file");
+    ApiResponse response;
+    response.body = media->bytes;
+    response.contentType = media->contentType;
+    response.headers.emplace_back("Cache-Control", "public, max-age=86400");
+    return response;
+}
+
+ApiResponse Api::AdEvents(const std::string& creativeId, const ApiRequest& request) {
+    BodyReader body(request.body);
+    const json* event = body.Field("event", json::value_t::string, "a string", true);
+    if (auto error = body.Finish()) return BadRequest(*error);
+    auto kind = ParseAdEvent(event->get<std::string>());
+    if (!kind) return BadRequest("field 'event' must be \"impression\", \"click\" or \"completion\"");
+    const AdCreative* creative = houseAds_ ? houseAds_->Find(creativeId) : nullptr;
+    if (!creative) return ErrorResponse(404, "AdNotFound", "no advertisement has this id");
+    houseAds_->Count(*creative, *kind);
+    return JsonResponse(200, json::object());
+}
+
 ApiResponse Api::Health() {
     if (store_.Ping()) return JsonResponse(200, json{{"status", "ok"}});
     return ErrorResponse(503, "StoreUnavailable", "the store does not answer");
@@ -547,6 +612,7 @@ ApiResponse Api::MetricsText() {
     }
     ApiResponse response;
     response.body = metrics_.Render(players);
+    if (houseAds_) response.body += houseAds_->RenderMetrics();
     response.contentType = "text/plain; version=0.0.4";
     return response;
 }

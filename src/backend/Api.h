@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "backend/HouseAds.h"
 #include "backend/Leaderboards.h"
 #include "backend/Metrics.h"
 #include "backend/RateLimiter.h"
@@ -47,7 +48,9 @@ struct ApiLimits {
 
 class Api {
 public:
-    Api(Store& store, Leaderboards& leaderboards, Sessions& sessions, Metrics& metrics, ApiLimits limits);
+    /// `houseAds` may be none: every advertisement request is then a no fill.
+    Api(Store& store, Leaderboards& leaderboards, Sessions& sessions, Metrics& metrics, ApiLimits limits,
+        HouseAds* houseAds = nullptr);
 
     /// Answers one request; never throws (a store failure is a 503).
     ApiResponse Handle(const ApiRequest& request);
@@ -67,6 +70,9 @@ private:
     ApiResponse PlayerDataOf(const std::string& playerId);
     ApiResponse MyData(const Caller& caller);
     ApiResponse UpdateMyData(const Caller& caller, const ApiRequest& request);
+    ApiResponse PickAd(const std::string& query);
+    ApiResponse AdMediaFile(const std::string& name);
+    ApiResponse AdEvents(const std::string& creativeId, const ApiRequest& request);
     ApiResponse Health();
     ApiResponse MetricsText();
     ApiResponse EntriesResponse(const std::vector<RankedEntry>& entries) const;
@@ -75,6 +81,7 @@ private:
     Leaderboards& leaderboards_;
     Sessions& sessions_;
     Metrics& metrics_;
+    HouseAds* houseAds_;
     RateLimiter addressLimiter_;
     RateLimiter sessionLimiter_;
 };

@@ -14,7 +14,9 @@ struct BackendConfig {
     std::string database = "sqlite:luvora.db";  ///< sqlite:PATH or postgresql://...
     unsigned ioThreads = 0;                     ///< 0 = one per core
     unsigned storeWorkers = 16;  ///< threads that run routes and wait on the store; one connection each
-    double rateLimit = 100;      ///< requests a second per address and per session; burst 2x; 0 = off
+    /// The house ads' folder (its ads.json and media files); empty: no advertisements (no fill).
+    std::string adsFolder;
+    double rateLimit = 100;  ///< requests a second per address and per session; burst 2x; 0 = off
     std::int64_t ticketLifetimeSeconds = 24 * 3600;
     std::size_t maxConnections = 4096;               ///< further connections are answered 503 and closed
     std::size_t maxBodyBytes = 64 * 1024;            ///< larger bodies: 413

@@ -192,7 +192,8 @@ private:
         auto response = std::make_shared<http::response<http::string_body>>();
         response->version(11);
         response->result(unsigned(apiResponse.status));
-        response->set(http::field::content_type, apiResponse.contentType);
+        if (!apiResponse.contentType.empty())
+            response->set(http::field::content_type, apiResponse.contentType);
         for (const auto& [name, value] : apiResponse.headers) response->set(name, value);
         response->body() = std::move(apiResponse.body);
         response->keep_alive(keepAlive);
@@ -275,6 +276,7 @@ struct BackendServer::Impl {
     Leaderboards leaderboards;
     Metrics metrics;
     std::unique_ptr<Sessions> sessions;
+    std::unique_ptr<HouseAds> houseAds;
     std::unique_ptr<Api> api;
     std::unique_ptr<AccessLog> accessLog;
     net::io_context io;
@@ -300,6 +302,13 @@ void BackendServer::Start() {
     unsigned threads =
         config.ioThreads ? config.ioThreads : std::max(1u, std::thread::hardware_concurrency());
     if (!config.clock) config.clock = SystemClock;
+    if (!config.adsFolder.empty()) {
+        try {
+            impl.houseAds = HouseAds::Load(config.adsFolder);
+        } catch (const std::exception& error) {
+            throw std::runtime_error(std::string("cannot load the house ads: ") + error.what());
+        }
+    }
 
     try {
         impl.store = OpenStore(config.database, config.storeWorkers + 1);
@@ -318,7 +327,7 @@ void BackendServer::Start() {
     }
     impl.sessions = std::make_unique<Sessions>(*impl.store, config.ticketLifetimeSeconds, config.clock);
     impl.api = std::make_unique<Api>(*impl.store, impl.leaderboards, *impl.sessions, impl.metrics,
-                                     ApiLimits{config.rateLimit});
+                                     ApiLimits{config.rateLimit}, impl.houseAds.get());
     impl.accessLog = std::make_unique<AccessLog>(config.accessLog);
     impl.core.api = impl.api.get();
     impl.core.metrics = &impl.metrics;

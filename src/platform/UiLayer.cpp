@@ -173,8 +173,10 @@ void UiLayer::DrawCanvases(glm::vec2 screen) {
                         uvLo.y = 1.0f - amount;
                     }
                 }
-                if (image->sprite) {
-                    const auto id = static_cast<std::intptr_t>(SpriteTexture(image->sprite->path));
+                if (image->texture || image->sprite) {
+                    // A texture in memory (a video's picture) before a sprite's file.
+                    const auto id = static_cast<std::intptr_t>(image->texture ? textures_->TextureFor(image->texture)
+                                                                               : SpriteTexture(image->sprite->path));
                     list->AddImage(reinterpret_cast<ImTextureID>(id), fillLo, fillHi, uvLo, uvHi, ToColor(color));
                 } else {
                     // Plain panels and buttons get soft corners, as on a phone.

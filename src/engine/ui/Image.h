@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/FieldCodec.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Sprite.h"
 
@@ -24,7 +25,9 @@ enum class FillMethod {
 /// Draws `sprite` (or, without one, a rectangle of `color`) over the widget's rectangle.
 class Image : public Graphic {
 public:
-    std::shared_ptr<Sprite> sprite;                  ///< may be none: a plain rectangle
+    std::shared_ptr<Sprite> sprite;  ///< may be none: a plain rectangle
+    /// Pixels in memory drawn in place of `sprite` when set (a video player's picture); code only.
+    std::shared_ptr<Texture> texture;
     ImageType imageType = ImageType::Simple;         ///< default "simple"
     FillMethod fillMethod = FillMethod::Horizontal;  ///< for "filled"; default "horizontal"
 

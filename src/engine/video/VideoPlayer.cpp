@@ -60,8 +60,9 @@ void VideoPlayer::ShowDueFrame() {
 
 void VideoPlayer::Update() {
     if (!playing_) return;
-    // Game time: a paused game holds the picture, and the decoder waits with a full ring.
-    time_ += Time::deltaTime();
+    // Game time: a paused game holds the picture, and the decoder waits with a full ring. An
+    // advertisement plays over a paused game, so it follows real time.
+    time_ += useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
     if (!isLooping && stream_ && stream_->framesPerRound() > 0) {
         const double length = static_cast<double>(stream_->framesPerRound()) / stream_->frameRate();
         if (time_ >= length) {

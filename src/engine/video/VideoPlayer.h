@@ -16,14 +16,15 @@ class VideoStream;
 /// Shows `clip` on `targetMaterial` (its main texture is replaced by the player's picture).
 /// Decoding runs on a worker thread of the clip's shared stream; each frame the player only
 /// copies the newest due picture into its texture. Playback advances with game time, so it
-/// stands still while the game is paused. A clip that cannot be opened logs a warning naming
-/// it and leaves a plain dark picture; the game goes on.
+/// stands still while the game is paused (unless `useUnscaledTime`). A clip that cannot be opened logs a
+/// warning naming it and leaves a plain dark picture; the game goes on.
 class VideoPlayer : public Component {
 public:
     std::shared_ptr<VideoClip> clip;           ///< what to play
     std::shared_ptr<Material> targetMaterial;  ///< shows the picture; may be none
     bool isLooping = true;                     ///< start again after the last frame
     bool playOnAwake = false;                  ///< Play() when the object wakes
+    bool useUnscaledTime = false;              ///< advance with real time, also while the game is paused
 
     /// Starts playing `clip` from the start; the same clip while playing changes nothing.
     void Play();

@@ -24,7 +24,8 @@ namespace luvora::test {
 /// luvora-backend on 127.0.0.1, any free port, SQLite in `folder`.
 class LocalServer {
 public:
-    explicit LocalServer(const std::string& folder) {
+    /// `adsFolder`: the house ads it serves (none: every advertisement request is a no fill).
+    explicit LocalServer(const std::string& folder, const std::string& adsFolder = "") {
         backend::BackendConfig config;
         config.port = 0;
         config.database = "sqlite:" + (std::filesystem::path(folder) / "backend.sqlite").string();
@@ -33,6 +34,7 @@ public:
         config.rateLimit = 0;
         config.shutdownGrace = std::chrono::milliseconds(200);
         config.accessLog = [](const std::string&) {};
+        config.adsFolder = adsFolder;
         server_ = std::make_unique<backend::BackendServer>(config);
         server_->Start();
     }

@@ -1,0 +1,144 @@
+// The desktop's ad network: house advertisements for the game's own features, served by
+// luvora-backend (GET /v1/ads?kind=..., the media under /v1/ads/media/, events reported back).
+#pragma once
+
+#include "engine/Ref.h"
+#include "game/online/AdNetwork.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace luvora {
+
+class MainThreadQueue;
+class HouseAdOverlay;
+class AdPrivacyDialog;
+
+/// A creative as the server described it, with its media saved on the device.
+struct HouseCreative {
+    std::string id;
+    std::string kind;       ///< "banner", "interstitial" or "rewarded"
+    std::string mediaType;  ///< "picture" or "clip"
+    double duration = 0;    ///< seconds, clips
+    std::string title;
+    std::string callToAction;
+    std::string feature;    ///< "skins", "endless", "leaderboard", ...
+    std::string localPath;  ///< the media file in the cache folder
+};
+
+/// Error codes of the network's failure events.
+inline constexpr int kAdErrorNoFill = 204;      ///< the server has no advertisement of that kind
+inline constexpr int kAdErrorUnreachable = -1;  ///< offline, refused, timed out, or an error status
+inline constexpr int kAdErrorBadReply = -2;     ///< the reply is not a creative or its media
+inline constexpr int kAdErrorNotLoaded = -3;    ///< Show() without a loaded advertisement
+inline constexpr int kAdErrorUnavailable = -4;  ///< no server (`--backend off`)
+
+/// Settings-store keys of the player's choices in the privacy dialog.
+inline constexpr const char* kAdConsentKey = "AdsPrivacyConsent";       ///< "granted" or "denied"
+inline constexpr const char* kAdTrackingKey = "AdsTrackingAuthorized";  ///< "granted" or "denied"
+
+/// One worker thread sends the requests (ask for a creative, fetch its media into the cache
+/// folder, report an event) over one kept-alive libcurl connection; every outcome is posted to
+/// the main-thread queue, so no event is raised inside the call that caused it. An empty base
+/// address (`--backend off`) answers every load with a no fill.
+///
+/// Loads fail when the server is unreachable, refuses, has no fill (204) or answers something
+/// that is not a creative. With the delay option on (SetDelayLoadAfterFailure, network-wide:
+/// it spaces the interstitial's and the rewarded advertisement's loads), the load after a
+/// failure starts 1, 2, 4, 8 ... seconds after it, at most 60, until one succeeds.
+class HouseAdNetwork : public AdNetwork {
+public:
+    struct Options {
+        std::chrono::milliseconds connectTimeout{5000};
+        std::chrono::milliseconds requestTimeout{15000};
+        std::string cacheFolder;        ///< where fetched media are kept (created when missing)
+        std::function<double()> clock;  ///< seconds for the delays; empty: the engine's real time
+        /// Show the privacy dialog when the player has not chosen yet (off for scripted runs,
+        /// whose taps it would take).
+        bool askPrivacy = true;
+    };
+
+    HouseAdNetwork(std::string baseUrl, MainThreadQueue& replies, Options options);
+    /// Abandons queued requests and the one in flight (their replies never come), takes its
+    /// overlays off the screen and joins the worker.
+    ~HouseAdNetwork() override;
+    HouseAdNetwork(const HouseAdNetwork&) = delete;
+    HouseAdNetwork& operator=(const HouseAdNetwork&) = delete;
+
+    void SetBuildConfiguration(const AdBuildConfiguration& configuration) override;
+    void Init() override;
+    void SetUserId(const std::string& userId) override;
+    std::unique_ptr<AdBanner> CreateBanner(AdBannerSize size, AdBannerPosition position) override;
+    AdInterstitial& Interstitial() override;
+    AdRewarded& Rewarded() override;
+
+    /// Main thread, once a frame: starts the loads whose delay has passed.
+    void Poll();
+
+    /// Delay before the load after `failures` consecutive failed loads: 1, 2, 4 ... 60 s.
+    static double RetryDelay(int failures);
+
+    // What is going on, for tests and the settings panel.
+    bool HasRequestInFlight() const;
+    const std::string& userId() const { return userId_; }
+    const AdBuildConfiguration& buildConfiguration() const { return build_; }
+    /// The full-screen advertisement on show (interstitial or rewarded), or none.
+    HouseAdOverlay* fullScreenOverlay() const;
+    /// The privacy dialog on show, or none.
+    AdPrivacyDialog* privacyDialog() const;
+    /// Opens the privacy dialog again (Settings), with the stored choices preset.
+    void ReopenPrivacyChoices();
+
+    struct Job;
+    struct Shared;
+    class Slot;
+    class Banner;
+    template <class Interface>
+    class FullScreen;
+
+    // For the network's slots (banners, the interstitial, the rewarded advertisement).
+    void Enqueue(Job job);
+    void Later(std::function<void()> work);
+    void Report(const HouseCreative& creative, const char* event);
+    MainThreadQueue& replies() { return replies_; }
+    bool delayLoadAfterFailure() const { return delayLoadAfterFailure_; }
+    void SetDelayLoadAfterFailure(bool enabled) { delayLoadAfterFailure_ = enabled; }
+    double Now() const;
+    std::vector<Slot*> slots;        ///< every live slot, polled for its delayed load
+    Ref<HouseAdOverlay> fullScreen;  ///< the full-screen advertisement on show
+
+private:
+    void Work();
+    void FinishInit();
+    void StoreChoice(bool consent, bool tracking);
+
+    std::string baseUrl_;
+    MainThreadQueue& replies_;
+    Options options_;
+    AdBuildConfiguration build_;
+    std::string userId_;
+    bool delayLoadAfterFailure_ = false;
+    std::shared_ptr<Shared> shared_;  ///< outlives the network in replies still queued
+    std::unique_ptr<AdInterstitial> interstitial_;
+    std::unique_ptr<AdRewarded> rewarded_;
+    Ref<AdPrivacyDialog> dialog_;
+    bool initPending_ = false;
+
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> queue_;
+    int inFlight_ = 0;  ///< main thread: jobs queued or sent whose reply is not delivered yet
+    std::atomic<bool> stopping_ = false;  ///< also aborts the transfer in flight
+    std::thread worker_;
+};
+
+}  // namespace luvora
