@@ -5,13 +5,16 @@
 #include "engine/Log.h"
 #include "engine/TypeRegistry.h"
 #include "game/levels/LevelDescription.h"
+#include "game/menus/LevelSetEndScreen.h"
 #include "game/menus/Luvora_SceneManager.h"
 
 namespace luvora {
 
 LUVORA_COMPONENT(LevelNavigation) {
     type.Field("menuBuildIndex", &LevelNavigation::menuBuildIndex)
-        .Operation("LoadNextLevel", &LevelNavigation::LoadNextLevel);
+        .Field("setEndScreen", &LevelNavigation::setEndScreen)
+        .Operation("LoadNextLevel", &LevelNavigation::LoadNextLevel)
+        .Operation("LoadNextSet", &LevelNavigation::LoadNextSet);
 }
 
 bool LevelNavigation::IsLevel(int buildIndex) const {
@@ -21,6 +24,17 @@ bool LevelNavigation::IsLevel(int buildIndex) const {
 }
 
 void LevelNavigation::LoadNextLevel() {
+    const int current = Engine::Current().scenes().GetActiveScene().buildIndex;
+    LevelSetEndScreen* end = setEndScreen.Get();
+    if (end && !setEndShown_ && end->EndsSet(current)) {
+        setEndShown_ = true;
+        end->Show(current);
+        return;
+    }
+    LoadNextSet();
+}
+
+void LevelNavigation::LoadNextSet() {
     Luvora_SceneManager* loader = Luvora_SceneManager::instance.Get();
     if (!loader) {
         Log::Warning("LevelNavigation: no scene loader in this scene");

@@ -9,6 +9,7 @@
 #include "game/menus/Luvora_SceneManager.h"
 #include "game/profile/SaveManager.h"
 
+#include <algorithm>
 #include <string>
 
 namespace luvora {
@@ -79,6 +80,12 @@ void LevelSelectionManager::NextPage() {
     ++LevelIndex;
     // At (or, from a designer value, beyond) the last page it starts over.
     if (LevelIndex >= static_cast<std::int32_t>(LevelGridObject.size())) LevelIndex = 0;
+    ShowPage();
+}
+
+void LevelSelectionManager::ShowPageAt(std::int32_t page) {
+    if (LevelGridObject.empty()) return;
+    LevelIndex = std::clamp(page, 0, static_cast<std::int32_t>(LevelGridObject.size()) - 1);
     ShowPage();
 }
 

@@ -30,6 +30,10 @@ public:
     void Start() override;
     void OnDestroy() override;
 
+    /// Shows page `page` (clamped to the pages there are) with the same bump as the arrows;
+    /// the set tabs of the map call it.
+    void ShowPageAt(std::int32_t page);
+
 private:
     void PreviousPage();
     void NextPage();

@@ -1,13 +1,20 @@
 // The shipped levels' buttons as a player uses them: pause and resume, retry, next level,
-// back to the menu, and the last level's Next leading home.
+// back to the menu, and the last level of a set leading to the set's end screen.
 #include "engine/Time.h"
 #include "engine/input/InputScript.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/menus/LevelNavigation.h"
+#include "game/menus/LevelSetEndScreen.h"
+#include "game/profile/SaveManager.h"
 #include "support/HeadlessGame.h"
 #include "support/ScriptedInput.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
 
 namespace luvora {
 namespace {
@@ -78,12 +85,9 @@ TEST_F(LevelFlow, ResultPanelsLeadToTheNextLevelTheSameLevelAndTheMenu) {
         const char* button;
         int expected;
     };
-    const int last = 13;
     const std::vector<Case> cases = {
-        {2, "UI/NormalWin/Next", 3},      {5, "UI/ExclusiveWin/Next", 6},
-        {last, "UI/NormalWin/Next", 0},  // after the last level, home
-        {4, "UI/NormalWin/Retry", 4},     {4, "UI/Lose/Retry", 4},
-        {7, "UI/ExclusiveWin/Menu", 0},   {7, "UI/Lose/Menu", 0},
+        {2, "UI/NormalWin/Next", 3},      {5, "UI/ExclusiveWin/Next", 6}, {4, "UI/NormalWin/Retry", 4},
+        {4, "UI/Lose/Retry", 4},          {7, "UI/ExclusiveWin/Menu", 0}, {7, "UI/Lose/Menu", 0},
         {3, "UI/PausePanel/Box/Menu", 0}, {1, "UI/NormalWin/Menu", 0},  // endless mode has no next level
         {1, "UI/Lose/Retry", 1},
     };
@@ -101,6 +105,72 @@ TEST_F(LevelFlow, ResultPanelsLeadToTheNextLevelTheSameLevelAndTheMenu) {
             EXPECT_EQ(SceneAfterLoad(c.level), c.expected);
         }
     }
+}
+
+// Next after the last level of a set shows the set's totals; its own Next goes on to the next
+// set, and after the last set home.
+TEST_F(LevelFlow, TheLastLevelOfASetLeadsToItsEndScreen) {
+    Open(0);
+    SaveManager* profile = SaveManager::instance.Get();
+    ASSERT_NE(profile, nullptr);
+    profile->currentLevel = 12;  // Meadow (levels 1-10, build indexes 2-11) all won
+    for (int fast : {2, 4, 11}) profile->ExclusiveWinLevels.Add(fast);
+    profile->Save();
+    struct Case {
+        int level;
+        const char* heading;
+        const char* levels;
+        const char* stars;
+        const char* next;
+        int after;
+    };
+    for (const Case& c : {Case{11, "Meadow complete", "10 of 10", "3 of 10", "Next set", 12},
+                          Case{13, "Harbour complete", "0 of 2", "0 of 2", "Menu", 0}}) {
+        SCOPED_TRACE(c.heading);
+        Open(c.level);
+        EXPECT_FALSE(Shown("UI/SetComplete"));
+        Click("UI/NormalWin/Next");
+        game.RunFrames(3, 0.1);
+        ASSERT_TRUE(Shown("UI/SetComplete"));
+        EXPECT_EQ(game.activeScene().buildIndex, c.level);  // no load yet
+        auto text = [&](const char* name) {
+            return game.activeScene()
+                .Find(std::string("UI/SetComplete/Box/") + name)
+                ->GetComponent<Text>()
+                ->text;
+        };
+        EXPECT_EQ(text("Heading"), c.heading);
+        EXPECT_EQ(text("Levels"), c.levels);
+        EXPECT_EQ(text("Stars"), c.stars);
+        EXPECT_EQ(text("Next/Label"), c.next);
+        EXPECT_EQ(text("BestTime"), "-");
+        Click("UI/SetComplete/Box/Next");
+        EXPECT_EQ(SceneAfterLoad(c.level), c.after);
+    }
+}
+
+TEST_F(LevelFlow, ASetsCoinsAreWhatOneWinOfEachWonLevelPays) {
+    Open(0);
+    SaveManager::instance->currentLevel = 12;
+    SaveManager::instance->ExclusiveWinLevels.Add(3);  // level 2 won fast
+    SaveManager::instance->Save();
+    Open(11);
+    auto* end = game.activeScene().Find("Navigation")->GetComponent<LevelSetEndScreen>();
+    ASSERT_NE(end, nullptr);
+    const std::optional<LevelSetTotals> totals = end->TotalsAt(11);
+    ASSERT_TRUE(totals);
+    int expected = 0;
+    for (int level = 1; level <= 10; ++level) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/content/levels/Level_%02d.json", level);
+        std::ifstream file(HeadlessGame::SourceDir() + name);
+        const nlohmann::json coins =
+            nlohmann::json::parse(file)["level"].value("coins", nlohmann::json::array({10, 30}));
+        expected += coins[level == 2 ? 1 : 0].get<int>();
+    }
+    EXPECT_EQ(totals->coins, expected);
+    EXPECT_GT(totals->coins, 0);
+    EXPECT_EQ(end->TotalsAt(40), std::nullopt);  // outside every set
 }
 
 TEST_F(LevelFlow, EndlessResultsOfferNoNextLevel) {

@@ -35,9 +35,15 @@ protected:
     void Click(const std::string& path) {
         if (GameObject* object = Find(path)) object->GetComponent<Button>()->onClick.Raise();
     }
-    Button* LevelButton(int k) {
-        return Find("UI/PlayPanel/Pages/Page" + std::to_string(k / 6 + 1) + "/Level" + std::to_string(k + 1))
-            ->GetComponent<Button>();
+    /// Level k + 1's button on its set's page.
+    static std::string LevelPath(int k) {
+        return std::string("UI/PlayPanel/Pages/") + (k < 10 ? "Meadow" : "Harbour") + "/Level" +
+               std::to_string(k + 1);
+    }
+    Button* LevelButton(int k) { return Find(LevelPath(k))->GetComponent<Button>(); }
+    bool Shown(const std::string& path) {
+        GameObject* object = Find(path);
+        return object && object->activeInHierarchy();
     }
     HeadlessGame game;
 };
@@ -49,8 +55,25 @@ TEST_F(MainMenuScene, ANewPlayerSeesOneOpenLevelAndTheEndlessDefaults) {
     game.RunFrames(3, 0.1);
     EXPECT_TRUE(Find("UI/PlayPanel")->activeSelf());
     EXPECT_TRUE(LevelButton(0)->interactable);
-    EXPECT_EQ(Find("UI/PlayPanel/Pages/Page1/Level1/Label")->GetComponent<Text>()->text, "1");
-    for (int k = 1; k < 12; ++k) EXPECT_FALSE(LevelButton(k)->interactable) << k;
+    EXPECT_EQ(Find(LevelPath(0) + "/Label")->GetComponent<Text>()->text, "1");
+    EXPECT_FALSE(Shown(LevelPath(0) + "/Lock"));
+    for (int k = 1; k < 12; ++k) {
+        EXPECT_FALSE(LevelButton(k)->interactable) << k;
+        EXPECT_TRUE(Find(LevelPath(k) + "/Lock")->activeSelf()) << k;
+        EXPECT_FALSE(Find(LevelPath(k) + "/Star")->activeSelf()) << k;
+    }
+    // The first set's page is shown; the second set is locked, and says what opens it.
+    EXPECT_TRUE(Shown("UI/PlayPanel/Pages/Meadow"));
+    EXPECT_FALSE(Shown("UI/PlayPanel/Pages/Harbour"));
+    EXPECT_FALSE(Shown("UI/PlayPanel/Tabs/Meadow/Lock"));
+    EXPECT_TRUE(Shown("UI/PlayPanel/Tabs/Harbour/Lock"));
+    EXPECT_EQ(Find("UI/PlayPanel/SetStatus")->GetComponent<Text>()->text, "0 of 10 won, 0 stars");
+    Click("UI/PlayPanel/Tabs/Harbour");
+    game.RunFrames(2, 0.1);
+    EXPECT_TRUE(Shown("UI/PlayPanel/Pages/Harbour"));
+    EXPECT_FALSE(Shown("UI/PlayPanel/Pages/Meadow"));
+    EXPECT_EQ(Find("UI/PlayPanel/SetStatus")->GetComponent<Text>()->text,
+              "Win every level of Meadow to open Harbour");
     EXPECT_EQ(Find("UI/PlayPanel/Endless/Balls")->GetComponent<Text>()->text, "1");
     EXPECT_EQ(Find("UI/PlayPanel/Endless/Time")->GetComponent<Text>()->text, "5");
 }
@@ -66,11 +89,34 @@ TEST_F(MainMenuScene, APlayedProfileOpensItsLevelsAndMarksFastWins) {
     Click("UI/Play");
     game.RunFrames(3, 0.1);
     for (int k = 0; k < 12; ++k) EXPECT_EQ(LevelButton(k)->interactable, k <= 7) << k;
-    EXPECT_EQ(Find("UI/PlayPanel/Pages/Page2/Level8/Label")->GetComponent<Text>()->text, "8");
-    auto* marked = Find("UI/PlayPanel/Pages/Page1/Level2")->GetComponent<Image>();
+    EXPECT_EQ(Find(LevelPath(7) + "/Label")->GetComponent<Text>()->text, "8");
+    auto* marked = Find(LevelPath(1))->GetComponent<Image>();
     ASSERT_NE(marked->sprite, nullptr);
-    EXPECT_NE(marked->sprite->path.find("Star.png"), std::string::npos);
-    EXPECT_EQ(Find("UI/PlayPanel/Pages/Page1/Level1")->GetComponent<Image>()->sprite, nullptr);
+    EXPECT_NE(marked->sprite->path.find("LevelTileStar.png"), std::string::npos);
+    EXPECT_NE(Find(LevelPath(1) + "/Star")->GetComponent<Image>()->sprite->path.find("StarGold.png"),
+              std::string::npos);
+    EXPECT_EQ(Find(LevelPath(0))->GetComponent<Image>()->sprite, nullptr);
+    EXPECT_NE(Find(LevelPath(0) + "/Star")->GetComponent<Image>()->sprite->path.find("StarEmpty.png"),
+              std::string::npos);
+    EXPECT_EQ(Find("UI/PlayPanel/SetStatus")->GetComponent<Text>()->text, "7 of 10 won, 1 star");
+}
+
+TEST_F(MainMenuScene, AFinishedSetOpensTheNextAndTheMapStartsOnIt) {
+    Open();
+    SaveManager::instance->currentLevel = 12;  // all of Meadow won: level 11 open
+    SaveManager::instance->Save();
+    Open();
+    Click("UI/Play");
+    game.RunFrames(3, 0.1);
+    EXPECT_TRUE(Shown("UI/PlayPanel/Pages/Harbour"));
+    EXPECT_FALSE(Shown("UI/PlayPanel/Pages/Meadow"));
+    EXPECT_FALSE(Shown("UI/PlayPanel/Tabs/Harbour/Lock"));
+    EXPECT_TRUE(LevelButton(10)->interactable);
+    EXPECT_FALSE(LevelButton(11)->interactable);
+    EXPECT_EQ(Find("UI/PlayPanel/SetStatus")->GetComponent<Text>()->text, "0 of 2 won, 0 stars");
+    LevelButton(10)->onClick.Raise();
+    game.RunUntil([&] { return game.activeScene().buildIndex != 0; }, 100, 0.1);
+    EXPECT_EQ(game.activeScene().buildIndex, 12);
 }
 
 TEST_F(MainMenuScene, LevelOneAndEndlessModeLoadThroughTheLoader) {

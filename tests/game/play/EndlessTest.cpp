@@ -13,6 +13,7 @@
 #include "support/HeadlessGame.h"
 
 #include <gtest/gtest.h>
+#include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -427,6 +428,59 @@ TEST(EndlessDocument, ShapeRecordWithAMisspelledKeyIsRefusedByName) {
     ASSERT_TRUE(error);
     EXPECT_NE(error->find("Balls: not a member"), std::string::npos) << *error;
     EXPECT_NE(error->find("TypesOfMazeBall"), std::string::npos) << *error;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The shipped endless mode
+
+/// The shipped menu and endless scene: every shape the panel offers holds the most balls the
+/// panel lets the player choose, and plays them: the maze and every ball on, and after a few
+/// seconds of rolling every ball still on the board (none was placed inside a wall).
+TEST(ShippedEndless, EveryShapeBuildsWithTheMostBallsThePanelOffers) {
+    HeadlessGame game;
+    ASSERT_FALSE(game.engine().scenes().LoadBuildList("content/build.json"));
+    ASSERT_EQ(game.engine().scenes().LoadSceneNow(0), std::nullopt);
+    game.RunFrames(1);
+    const auto* panel = game.activeScene().Find("UI/PlayPanel/Endless");
+    ASSERT_NE(panel, nullptr);
+    const EndlessModeUiManager* menu = panel->GetComponent<EndlessModeUiManager>();
+    ASSERT_NE(menu, nullptr);
+    const std::int32_t maxBall = menu->MaxBall;
+    const std::size_t shapeButtons = menu->Shapes.size();
+    EXPECT_GE(maxBall, 5);
+    EXPECT_GE(shapeButtons, 6u);
+
+    for (std::size_t s = 0; s < shapeButtons; ++s) {
+        SCOPED_TRACE("shape " + std::to_string(s));
+        SaveManager& profile = *SaveManager::instance;
+        profile.EndlessLevel_ShapeSelectedIndex = static_cast<std::int32_t>(s);
+        profile.EndlessLevel_BallsSelectedNumber = maxBall;
+        profile.Save();
+        ASSERT_EQ(game.engine().scenes().LoadSceneNow(1), std::nullopt);
+        game.RunFrames(150, 0.02);  // three seconds of rolling toward the gravity changer
+        const auto* generator =
+            game.activeScene().Find("LevelGenerate")->GetComponent<Endless_LevelGenerate>();
+        ASSERT_EQ(generator->TypesOfMazeBall.size(), shapeButtons);
+        const Maze_Ball& shape = generator->TypesOfMazeBall[s];
+        EXPECT_TRUE(shape.Maze->activeSelf());
+        ASSERT_GE(shape.Ball.size(), static_cast<std::size_t>(maxBall));
+        for (std::int32_t b = 0; b < maxBall; ++b) {
+            const GameObject& ball = *shape.Ball[static_cast<std::size_t>(b)];
+            EXPECT_TRUE(ball.activeSelf()) << b;
+            const glm::vec3 at = ball.transform().position();
+            EXPECT_LT(glm::length(glm::vec2(at.x, at.z)), 2.25f) << b;
+            EXPECT_GT(at.y, 0.0f) << b;
+        }
+        for (std::size_t other = 0; other < shapeButtons; ++other) {
+            if (other != s) {
+                EXPECT_FALSE(generator->TypesOfMazeBall[other].Maze->activeSelf()) << other;
+            }
+        }
+        EXPECT_EQ(game.activeScene().Find("Goal")->GetComponent<LevelCompleteManager>()->TotalBall, maxBall);
+        EXPECT_FALSE(game.log().Contains("Endless_LevelGenerate"));
+        ASSERT_EQ(game.engine().scenes().LoadSceneNow(0), std::nullopt);
+        game.RunFrames(1);
+    }
 }
 
 }  // namespace
