@@ -59,7 +59,9 @@ Entry::Problem ReadTime(const Entry& item, RecordTime& out) {
 }
 
 nlohmann::ordered_json TimeJson(const RecordTime& time) {
-    return {{"seconds", static_cast<double>(time.seconds)}, {"date", time.date}};
+    // The nearest millisecond as a double ("5.767"), which reads back as the same float.
+    const double seconds = std::round(static_cast<double>(time.seconds) * 1000.0) / 1000.0;
+    return {{"seconds", seconds}, {"date", time.date}};
 }
 
 }  // namespace
