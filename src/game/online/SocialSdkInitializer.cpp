@@ -4,6 +4,7 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/TypeRegistry.h"
+#include "game/core/PlayOptions.h"
 #include "game/online/SocialSdk.h"
 
 namespace luvora {
@@ -32,7 +33,7 @@ void SocialSdkInitializer::OnSocialSdkInit() {
 }
 
 void SocialSdkInitializer::OnGameVisibilityChanged(bool isGameShown) {
-    Time::SetTimeScale(isGameShown ? 1.0f : 0.0f);
+    Time::SetTimeScale(isGameShown ? PlayOptions::LevelSpeed() : 0.0f);  // assist's slower speed stays
 }
 
 }  // namespace luvora

@@ -45,6 +45,14 @@ LUVORA_COMPONENT(LevelCompleteManager) {
         .Field("GiveExpOnExclusiveWIn", &L::GiveExpOnExclusiveWIn)
         .Field("GiveExpOnNormalWIn", &L::GiveExpOnNormalWIn)
         .Field("GiveExpOnLoss", &L::GiveExpOnLoss)
+        .Field("NormalWin_BestText", &L::NormalWin_BestText)
+        .Field("ExclusiveWin_BestText", &L::ExclusiveWin_BestText)
+        .Field("NormalWin_TargetText", &L::NormalWin_TargetText)
+        .Field("ExclusiveWin_TargetText", &L::ExclusiveWin_TargetText)
+        .Field("NormalWin_BallsText", &L::NormalWin_BallsText)
+        .Field("ExclusiveWin_BallsText", &L::ExclusiveWin_BallsText)
+        .Field("Lose_BallsText", &L::Lose_BallsText)
+        .Field("Lose_BestText", &L::Lose_BestText)
         .Operation("HideLoseUI", &L::HideLoseUI);
 }
 
@@ -118,10 +126,60 @@ Routine LevelCompleteManager::CheckForLevelComplete() {
     CarryOutWin(TImeManager::instance ? TImeManager::instance->GetCurrentUserPlayingFromTime() : 0.0f);
 }
 
+bool LevelCompleteManager::IsExclusiveWin(float playingTime, float limit, bool assisted) {
+    return !assisted && playingTime <= limit;  // assist pays the normal reward, never the exclusive one
+}
+
+bool LevelCompleteManager::Assisted() const {
+    return TImeManager::instance && TImeManager::instance->AssistActive;
+}
+
+std::optional<RecordTime> LevelCompleteManager::BestSoFar(RunMode mode) const {
+    const PlayerRecords& records = PlayerRecords::Current();
+    if (!IsEndlessLevel) return records.BestLevel(LevelBuildIndex(), mode);
+    if (!SaveManager::instance) return std::nullopt;
+    return records.BestEndless(SaveManager::instance->EndlessLevel_ShapeSelectedIndex, TotalBall, mode);
+}
+
+bool LevelCompleteManager::RecordWin(float playingTime, RunMode mode,
+                                     std::optional<RecordTime>& previous) const {
+    previous = BestSoFar(mode);
+    PlayerRecords& records = PlayerRecords::Current();
+    if (!IsEndlessLevel) return records.OfferLevel(LevelBuildIndex(), playingTime, mode);
+    if (!SaveManager::instance) return false;  // no shape to file it under
+    return records.OfferEndless(SaveManager::instance->EndlessLevel_ShapeSelectedIndex, TotalBall,
+                                playingTime, mode);
+}
+
+namespace {
+void SetLabel(const Ref<Text>& label, std::string text) {
+    if (Text* shown = label.Get()) shown->text = std::move(text);
+}
+
+std::string BestLine(const std::optional<RecordTime>& best) {
+    return best ? "Best " + FormatRecordTime(best->seconds) : "No best time yet";
+}
+
+std::string BallsLine(int in, int total) {
+    return fmt::format("{} of {} {} in", in, total, total == 1 ? "ball" : "balls");
+}
+}  // namespace
+
+void LevelCompleteManager::ShowRecordLabels(bool exclusive, bool newBest,
+                                            const std::optional<RecordTime>& previous, bool assisted) const {
+    SetLabel(exclusive ? ExclusiveWin_BestText : NormalWin_BestText,
+             newBest ? "New best!" : BestLine(previous));
+    SetLabel(exclusive ? ExclusiveWin_TargetText : NormalWin_TargetText,
+             assisted ? "Assist: no exclusive win"
+                      : "Exclusive target " + FormatRecordTime(ExclusiveWinTImeInSec));
+    SetLabel(exclusive ? ExclusiveWin_BallsText : NormalWin_BallsText, BallsLine(CurrentBall, TotalBall));
+}
+
 void LevelCompleteManager::CarryOutWin(float playingTime) {
     IsWon = true;
     WonPlayingTime = playingTime;
-    const bool exclusive = playingTime <= ExclusiveWinTImeInSec;
+    WonWithAssist = Assisted();
+    const bool exclusive = IsExclusiveWin(playingTime, ExclusiveWinTImeInSec, WonWithAssist);
     const int level = LevelBuildIndex();
 
     if (GameManager::instance) GameManager::instance->LevelCompleted = true;
@@ -145,6 +203,10 @@ void LevelCompleteManager::CarryOutWin(float playingTime) {
     if (Text* label = (exclusive ? ExclusiveWin_TimeText : NormalWIn_TimeText).Get()) {
         label->text = FormatPlayingTime(playingTime);
     }
+    // Assisted runs have a best of their own: more time and a slower game are another race.
+    std::optional<RecordTime> previous;
+    WonNewBest = RecordWin(playingTime, WonWithAssist ? RunMode::Assist : RunMode::Normal, previous);
+    ShowRecordLabels(exclusive, WonNewBest, previous, WonWithAssist);
     if (PlayerLevelManager::Instance) {
         PlayerLevelManager::Instance->AddExp(exclusive ? GiveExpOnExclusiveWIn : GiveExpOnNormalWIn);
     }
@@ -162,6 +224,8 @@ void LevelCompleteManager::TimeManager_OnTimeOver(TImeManager*, const TimeEventA
     }
     if (AudioSource* music = MusicAudioSource.Get()) music->volume = MusicVolumeDropToWhenWin;
     Play(LoseSound);
+    SetLabel(Lose_BallsText, BallsLine(CurrentBall, TotalBall));
+    SetLabel(Lose_BestText, BestLine(BestSoFar(Assisted() ? RunMode::Assist : RunMode::Normal)));
     if (SaveManager::instance) SaveManager::instance->DeathCount += 1;
     if (PlayerLevelManager::Instance) PlayerLevelManager::Instance->AddExp(GiveExpOnLoss);
     AnalyticsManager::LogLevelFailed(LevelBuildIndex(), "Time Over");

@@ -7,9 +7,11 @@
 #include "engine/Ref.h"
 #include "engine/Routine.h"
 #include "game/play/TImeManager.h"
+#include "game/profile/PlayerRecords.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace luvora {
@@ -53,12 +55,23 @@ public:
     std::int32_t GiveExpOnExclusiveWIn = 100;
     std::int32_t GiveExpOnNormalWIn = 50;
     std::int32_t GiveExpOnLoss = 25;
+    // What the result panels add to the time and the coins; each may be none.
+    Ref<Text> NormalWin_BestText;  ///< "New best!", or the best time to beat
+    Ref<Text> ExclusiveWin_BestText;
+    Ref<Text> NormalWin_TargetText;  ///< the exclusive limit (or that assist has none)
+    Ref<Text> ExclusiveWin_TargetText;
+    Ref<Text> NormalWin_BallsText;  ///< "3 of 3 balls in" (endless results)
+    Ref<Text> ExclusiveWin_BallsText;
+    Ref<Text> Lose_BallsText;  ///< the balls that were in when time ran out
+    Ref<Text> Lose_BestText;   ///< the best time of this level or endless choice
 
     bool firstBallEnterSound_Played = false;
     std::int32_t CurrentBall = 0;  ///< balls inside the goal volume now
     bool IsLoosed = false;         ///< time is over and no extra time has come
     bool IsWon = false;            ///< the win has been paid; later checks pay nothing
     float WonPlayingTime = -1.0f;  ///< playing time (s) of the paid win; -1 before a win
+    bool WonWithAssist = false;    ///< the paid win was played in assist mode
+    bool WonNewBest = false;       ///< the paid win set this level's (or endless choice's) best time
 
     /// Shrinks the loss panel away (after extra time from a rewarded ad); nothing when hidden.
     void HideLoseUI();
@@ -73,8 +86,18 @@ public:
     void OnTriggerEnter(Collider& other) override;
     void OnTriggerExit(Collider& other) override;
 
+    /// Whether a win of `playingTime` seconds is exclusive: within `limit` and not assisted.
+    static bool IsExclusiveWin(float playingTime, float limit, bool assisted);
+
 private:
     void CarryOutWin(float playingTime);
+    /// Offers the win to the player's records; true when it is the new best.
+    bool RecordWin(float playingTime, RunMode mode, std::optional<RecordTime>& previous) const;
+    /// The best time so far of this level (or endless choice) in `mode`.
+    std::optional<RecordTime> BestSoFar(RunMode mode) const;
+    void ShowRecordLabels(bool exclusive, bool newBest, const std::optional<RecordTime>& previous,
+                          bool assisted) const;
+    bool Assisted() const;
     void Play(const std::shared_ptr<AudioClip>& clip);
 
     Ref<TImeManager> timer_;

@@ -8,6 +8,7 @@
 #include "engine/ui/Slider.h"
 #include "game/core/FirstInstance.h"
 #include "game/core/GameManager.h"
+#include "game/core/PlayOptions.h"
 #include "game/play/LevelCompleteManager.h"
 #include "game/profile/SaveManager.h"
 
@@ -34,13 +35,22 @@ void TImeManager::OnEnable() {
     float limit = LevelTime;
     if (IsEndlessLevel && SaveManager::instance)
         limit = SaveManager::instance->EndlessLevel_TimeSelected * 60.0f;
+    // Assist is settled when the level starts: switching it later must not change a run.
+    AssistActive = PlayOptions::AssistMode();
+    if (AssistActive) limit *= PlayOptions::kAssistTimeFactor;
+    PlayOptions::SetLevelSpeed(AssistActive ? PlayOptions::kAssistGameSpeed : 1.0f);
     RemainingTimer = limit;
     UserPlayingFromTImer = 0.0f;
     if (Slider* bar = TimeSlider.Get()) {
         bar->SetMaxValue(limit);
         bar->SetValue(RemainingTimer);
     }
-    Time::SetTimeScale(1.0f);
+    Time::SetTimeScale(PlayOptions::LevelSpeed());
+}
+
+void TImeManager::OnDestroy() {
+    // The next scene (a menu) runs at full speed until its own timer says otherwise.
+    if (instance.Get() == this) PlayOptions::SetLevelSpeed(1.0f);
 }
 
 void TImeManager::Update() {
@@ -78,7 +88,7 @@ void TImeManager::Pause() {
 }
 
 void TImeManager::Restart() {
-    Time::SetTimeScale(1.0f);
+    Time::SetTimeScale(PlayOptions::LevelSpeed());  // an assisted level resumes at its own speed
 }
 
 }  // namespace luvora

@@ -28,6 +28,9 @@ public:
     float RemainingTimer = 0.0f;        ///< seconds left, never below 0 after a frame
     float UserPlayingFromTImer = 0.0f;  ///< game seconds since the level started
     bool timeOverInvoked = false;       ///< OnTimeOver raised and not cancelled by added time
+    /// The level runs in assist mode (chosen in Settings when it started): kAssistTimeFactor
+    /// times the limit, the game at kAssistGameSpeed, and no exclusive win.
+    bool AssistActive = false;
 
     /// Raised once when the remaining time reaches 0 (again after time was added).
     Event<TImeManager*, const TimeEventArgs&> OnTimeOver;
@@ -38,7 +41,7 @@ public:
     void AddTime(float seconds);
     /// Game time scale 0: physics, timed waits and this countdown stand still.
     void Pause();
-    /// Game time scale 1.
+    /// Game time scale back to the level's speed: 1, or the slower one of assist mode.
     void Restart();
     float GetCurrentRemainingTIme() const { return RemainingTimer; }
     float GetCurrentUserPlayingFromTime() const { return UserPlayingFromTImer; }
@@ -46,6 +49,7 @@ public:
     void Awake() override;
     void OnEnable() override;
     void Update() override;
+    void OnDestroy() override;
 };
 
 }  // namespace luvora

@@ -7,6 +7,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "game/core/PlayOptions.h"
 #include "game/menus/BackAction.h"
 #include "game/profile/SaveManager.h"
 #include "support/HeadlessGame.h"
@@ -196,6 +197,27 @@ TEST_F(MainMenuScene, ThePrivacyPolicyShipsWithTheGameAndItsDeleteAsksFirst) {
     EXPECT_FALSE(std::filesystem::exists(saveFile));
     game.RunFrames(25, 0.1);
     EXPECT_TRUE(Application::isQuitRequested());
+}
+
+TEST_F(MainMenuScene, PlayOptionsAreSwitchedInSettingsAndKeptInTheSettingsStoreOnly) {
+    Open();
+    const std::string profile = ReadWholeFile(game.dataPath() + "/PlayerInfo.dat").value_or("none");
+    auto* assist = Find("UI/SettingPanel/PlayOptions/Assist")->GetComponent<Toggle>();
+    auto* ghosts = Find("UI/SettingPanel/PlayOptions/Ghosts")->GetComponent<Toggle>();
+    EXPECT_FALSE(assist->isOn());  // a new player: no assist, ghosts shown
+    EXPECT_TRUE(ghosts->isOn());
+    assist->SetIsOn(true);
+    ghosts->SetIsOn(false);
+    EXPECT_TRUE(PlayOptions::AssistMode());
+    EXPECT_FALSE(PlayOptions::GhostRuns());
+    const std::string settings = ReadWholeFile(game.dataPath() + "/settings.json").value_or("");
+    EXPECT_NE(settings.find("\"AssistMode\": \"1\""), std::string::npos) << settings;
+    EXPECT_NE(settings.find("\"GhostRuns\": \"0\""), std::string::npos) << settings;
+    EXPECT_EQ(ReadWholeFile(game.dataPath() + "/PlayerInfo.dat").value_or("none"), profile);  // untouched
+
+    Open();  // the menu again shows what was chosen
+    EXPECT_TRUE(Find("UI/SettingPanel/PlayOptions/Assist")->GetComponent<Toggle>()->isOn());
+    EXPECT_FALSE(Find("UI/SettingPanel/PlayOptions/Ghosts")->GetComponent<Toggle>()->isOn());
 }
 
 }  // namespace

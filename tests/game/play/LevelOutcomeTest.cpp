@@ -1,14 +1,19 @@
 // The countdown and the level outcome together: wins and their pay, losses, extra time.
+#include "engine/Time.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
+#include "game/core/PlayOptions.h"
 #include "game/online/AdDisplayManager.h"
 #include "game/online/AnalyticsManager.h"
 #include "game/online/HeldAnalyticsService.h"
+#include "game/play/CountdownDisplay.h"
 #include "game/play/LevelCompleteManager.h"
 #include "game/play/TImeManager.h"
 #include "game/profile/CoinManager.h"
 #include "game/profile/PlayerLevelManager.h"
+#include "game/profile/PlayerRecords.h"
 #include "game/profile/SaveManager.h"
 #include "physics/SphereCollider.h"
 #include "support/HeadlessGame.h"
@@ -27,6 +32,7 @@ struct LevelSetup {
     int totalBall = 1;
     float levelTime = 300.0f;
     bool endless = false;
+    bool assist = false;  ///< assist mode switched on in Settings before the level starts
 };
 
 /// A level scene with everything the outcome reaches: profile, wallet, experience, pacing,
@@ -43,6 +49,7 @@ protected:
     }
 
     void Load(LevelSetup setup, std::function<void(SaveManager&)> profile = {}) {
+        PlayOptions::SetAssistMode(setup.assist);
         game.LoadScene([&](Scene& scene) {
             scene.buildIndex = setup.buildIndex;
             store = scene.CreateObject("SaveManager")->AddComponent<SaveManager>();
@@ -79,6 +86,17 @@ protected:
                 scene.CreateObject("ExclusiveTime", exclusivePanel)->AddComponent<Text>();
             outcome->ExclusiveWin_CoinText =
                 scene.CreateObject("ExclusiveCoins", exclusivePanel)->AddComponent<Text>();
+            auto label = [&](const char* name, GameObject* panel) {
+                return scene.CreateObject(name, panel)->AddComponent<Text>();
+            };
+            outcome->NormalWin_BestText = label("NormalBest", normalPanel);
+            outcome->NormalWin_TargetText = label("NormalTarget", normalPanel);
+            outcome->NormalWin_BallsText = label("NormalBalls", normalPanel);
+            outcome->ExclusiveWin_BestText = label("ExclusiveBest", exclusivePanel);
+            outcome->ExclusiveWin_TargetText = label("ExclusiveTarget", exclusivePanel);
+            outcome->ExclusiveWin_BallsText = label("ExclusiveBalls", exclusivePanel);
+            outcome->Lose_BallsText = label("LoseBalls", losePanel);
+            outcome->Lose_BestText = label("LoseBest", losePanel);
             for (int i = 0; i < 3; ++i) {
                 GameObject* ball = scene.CreateObject("Ball" + std::to_string(i));
                 ball->tag = "Ball";
@@ -91,6 +109,19 @@ protected:
         game.RunFrames(1);  // first frames: the outcome subscribes to the timer
         coinsBefore = store->CurrentCoin;
         expBefore = store->exp;
+    }
+
+    /// The labels of the panel that the win showed.
+    Text& Best() {
+        return *(exclusivePanel->activeSelf() ? outcome->ExclusiveWin_BestText : outcome->NormalWin_BestText);
+    }
+    Text& Target() {
+        return *(exclusivePanel->activeSelf() ? outcome->ExclusiveWin_TargetText
+                                              : outcome->NormalWin_TargetText);
+    }
+    Text& Balls() {
+        return *(exclusivePanel->activeSelf() ? outcome->ExclusiveWin_BallsText
+                                              : outcome->NormalWin_BallsText);
     }
 
     void Enter(int ball) { outcome->OnTriggerEnter(*balls[static_cast<std::size_t>(ball)]); }
@@ -290,6 +321,183 @@ TEST_F(Level, HideLoseUIShrinksAShownPanelAway) {
     game.RunFrames(20);  // 0.4 s of real time
     EXPECT_FALSE(losePanel->activeSelf());
     EXPECT_EQ(losePanel->transform().localScale(), glm::vec3(0.0f));
+}
+
+// Assist mode pays the normal reward whatever the time, keeps its best apart and leaves the
+// save file as a normal win leaves it.
+struct AssistCase {
+    const char* name;
+    bool assist;
+    float playingTime;  // the exclusive limit is 120 s
+    int coins;
+    int exp;
+    bool star;
+};
+
+class AssistReward : public Level, public ::testing::WithParamInterface<AssistCase> {};
+
+TEST_P(AssistReward, PaysByTheTable) {
+    const AssistCase& c = GetParam();
+    Load({.buildIndex = 5, .assist = c.assist}, [](SaveManager& s) { s.currentLevel = 5; });
+    EXPECT_FLOAT_EQ(bar->maxValue(), c.assist ? 450.0f : 300.0f);
+    EXPECT_FLOAT_EQ(Time::timeScale(), c.assist ? 0.8f : 1.0f);
+    PlayedFor(c.playingTime);
+    Enter(0);
+    game.RunFrames(130);  // 2 s of game time at 0.8x takes 2.5 s
+    ASSERT_TRUE(outcome->IsWon);
+    EXPECT_EQ(outcome->WonWithAssist, c.assist);
+    EXPECT_EQ(store->CurrentCoin, coinsBefore + c.coins);
+    EXPECT_EQ(store->exp, expBefore + c.exp);
+    EXPECT_EQ(store->ExclusiveWinLevels.Contains(5), c.star);
+    EXPECT_EQ(exclusivePanel->activeSelf(), c.star);
+    EXPECT_EQ(Target().text, c.assist ? "Assist: no exclusive win" : "Exclusive target 2:00.0");
+    const RunMode mode = c.assist ? RunMode::Assist : RunMode::Normal;
+    const RunMode otherMode = c.assist ? RunMode::Normal : RunMode::Assist;
+    EXPECT_EQ(PlayerRecords::Current().BestLevel(5, mode)->seconds, c.playingTime);
+    EXPECT_FALSE(PlayerRecords::Current().BestLevel(5, otherMode));
+
+    // On disk: the unlock the rules write, and nothing of assist.
+    store->currentLevel = 0;
+    store->Load();
+    EXPECT_EQ(store->currentLevel, 6);
+    EXPECT_EQ(store->ExclusiveWinLevels.Contains(5), c.star);
+    EXPECT_EQ(store->CurrentCoin, coinsBefore + c.coins);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AssistReward,
+                         ::testing::Values(AssistCase{"FastWin", false, 60.0f, 30, 100, true},
+                                           AssistCase{"SlowWin", false, 125.0f, 10, 50, false},
+                                           AssistCase{"FastAssistedWin", true, 60.0f, 10, 50, false},
+                                           AssistCase{"SlowAssistedWin", true, 125.0f, 10, 50, false}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(Level, AnAssistedLevelResumesAtItsOwnSpeedAndTheNextSceneAtFullSpeed) {
+    Load({.assist = true});
+    timer->Pause();
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.0f);
+    timer->Restart();
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.8f);
+    PlayOptions::SetAssistMode(false);  // switched off meanwhile: the running level stays assisted
+    timer->Restart();
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.8f);
+    game.LoadScene([](Scene& scene) { scene.CreateObject("GameManager")->AddComponent<GameManager>(); },
+                   "Menu");
+    EXPECT_FLOAT_EQ(PlayOptions::LevelSpeed(), 1.0f);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1.0f);
+}
+
+struct BestCase {
+    const char* name;
+    std::optional<float> before;  // the best time before this win
+    float playingTime;
+    const char* bestText;
+};
+
+class WinBest : public Level, public ::testing::WithParamInterface<BestCase> {};
+
+TEST_P(WinBest, ThePanelShowsTheBestOrThatItWasBeaten) {
+    const BestCase& c = GetParam();
+    if (c.before) {
+        ASSERT_TRUE(PlayerRecords::Current().OfferLevel(5, *c.before, RunMode::Normal));
+    }
+    Load({.buildIndex = 5});
+    PlayedFor(c.playingTime);
+    Enter(0);
+    game.RunFrames(101);
+    ASSERT_TRUE(outcome->IsWon);
+    EXPECT_EQ(Best().text, c.bestText);
+    EXPECT_EQ(outcome->WonNewBest, std::string(c.bestText) == "New best!");
+    EXPECT_EQ(PlayerRecords::Current().BestLevel(5)->seconds,
+              std::min(c.before.value_or(1e9f), c.playingTime));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WinBest,
+                         ::testing::Values(BestCase{"FirstWin", std::nullopt, 40.0f, "New best!"},
+                                           BestCase{"Beaten", 50.0f, 40.0f, "New best!"},
+                                           BestCase{"NotBeaten", 30.25f, 40.0f, "Best 0:30.3"},
+                                           BestCase{"Tied", 40.0f, 40.0f, "Best 0:40.0"},
+                                           BestCase{"SlowOverAMinute", 65.0f, 130.0f, "Best 1:05.0"}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(Level, EndlessResultsShowTheBallsAndTheBestOfThatShapeAndBallCount) {
+    PlayerRecords::Current().OfferEndless(1, 2, 30.0f, RunMode::Normal);
+    PlayerRecords::Current().OfferEndless(1, 3, 10.0f, RunMode::Normal);  // another ball count
+    PlayerRecords::Current().OfferEndless(0, 2, 10.0f, RunMode::Normal);  // another shape
+    Load({.buildIndex = 1, .endless = true}, [](SaveManager& s) {
+        s.EndlessLevel_ShapeSelectedIndex = 1;
+        s.EndlessLevel_BallsSelectedNumber = 2;
+    });
+    PlayedFor(45.0f);
+    Enter(0);
+    Enter(1);
+    game.RunFrames(101);
+    ASSERT_TRUE(outcome->IsWon);
+    EXPECT_EQ(Balls().text, "2 of 2 balls in");
+    EXPECT_EQ(Best().text, "Best 0:30.0");
+    EXPECT_EQ(Target().text, "Exclusive target 2:30.0");  // half of the 5 minutes chosen
+    EXPECT_FALSE(PlayerRecords::Current().BestLevel(1));  // endless wins are no level's
+}
+
+TEST_F(Level, AnEndlessLossShowsTheBallsThatWereIn) {
+    PlayerRecords::Current().OfferEndless(0, 3, 70.0f, RunMode::Normal);
+    Load({.buildIndex = 1, .levelTime = 60.0f, .endless = true}, [](SaveManager& s) {
+        s.EndlessLevel_BallsSelectedNumber = 3;
+        s.EndlessLevel_TimeSelected = 0.02f;  // 1.2 s
+    });
+    Enter(2);
+    game.RunFrames(70);
+    ASSERT_TRUE(outcome->IsLoosed);
+    EXPECT_EQ(outcome->Lose_BallsText->text, "1 of 3 balls in");
+    EXPECT_EQ(outcome->Lose_BestText->text, "Best 1:10.0");
+}
+
+// The countdown bar: the seconds left, the exclusive mark where the fill is when the exclusive
+// limit runs out, and assist's badge in place of a mark.
+TEST(CountdownMark, StandsWhereTheExclusiveLimitRunsOut) {
+    EXPECT_EQ(CountdownDisplay::MarkFraction(300.0f, 120.0f, false), 0.6f);
+    EXPECT_EQ(CountdownDisplay::MarkFraction(75.0f, 15.0f, false), 0.8f);
+    EXPECT_FALSE(CountdownDisplay::MarkFraction(300.0f, 120.0f, true));  // assist: no exclusive win
+    EXPECT_FALSE(CountdownDisplay::MarkFraction(60.0f, 60.0f, false));   // every win is exclusive
+    EXPECT_FALSE(CountdownDisplay::MarkFraction(60.0f, 0.0f, false));    // none is
+    EXPECT_FALSE(CountdownDisplay::MarkFraction(0.0f, 10.0f, false));
+}
+
+class Countdown : public Level {
+protected:
+    void Show(LevelSetup setup) {
+        Load(setup);
+        display = game.activeScene().CreateObject("Display")->AddComponent<CountdownDisplay>();
+        GameObject* barObject = &bar->gameObject();
+        display->SecondsText = game.activeScene().CreateObject("Seconds", barObject)->AddComponent<Text>();
+        mark = game.activeScene().CreateObject("Mark", barObject)->AddComponent<RectTransform>();
+        badge = game.activeScene().CreateObject("Assist", barObject);
+        badge->SetActive(false);
+        display->ExclusiveMark = mark;
+        display->AssistMark = badge;
+    }
+    CountdownDisplay* display = nullptr;
+    RectTransform* mark = nullptr;
+    GameObject* badge = nullptr;
+};
+
+TEST_F(Countdown, ShowsTheSecondsLeftRoundedUpAndTheMark) {
+    Show({.levelTime = 300.0f});
+    game.RunFrames(26);  // 0.52 s more
+    EXPECT_EQ(display->SecondsText->text, "300");
+    EXPECT_TRUE(mark->gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(mark->anchorMin.x, 0.6f);
+    EXPECT_FLOAT_EQ(mark->anchorMax.x, 0.6f);
+    EXPECT_FALSE(badge->activeSelf());
+    game.RunFrames(50);  // about 1.5 s played
+    EXPECT_EQ(display->SecondsText->text, "299");
+}
+
+TEST_F(Countdown, AssistShowsItsBadgeAndNoMark) {
+    Show({.levelTime = 300.0f, .assist = true});
+    game.RunFrames(2);
+    EXPECT_FALSE(mark->gameObject().activeSelf());
+    EXPECT_TRUE(badge->activeSelf());
+    EXPECT_EQ(display->SecondsText->text, "450");
 }
 
 }  // namespace
