@@ -30,7 +30,7 @@ using namespace luvora::autoplay;
 constexpr const char* kGeneratedScene = "DailyMaze";
 
 /// A profile as a player leaves it after choosing `balls` balls and five minutes on the panel.
-std::optional<std::string> WriteEndlessChoice(const std::string& dataPath, int balls) {
+Status WriteEndlessChoice(const std::string& dataPath, int balls) {
     PlayerData profile;
     profile.EndlessLevel_BallsSelectedNumber = balls;
     profile.EndlessLevel_TimeSelected = 5.0f;

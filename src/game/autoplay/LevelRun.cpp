@@ -132,8 +132,8 @@ LevelRun::LevelRun(const std::string& scene, InputScript script, LevelRunOptions
         return;
     }
     if (options.prepareData) {
-        if (auto error = options.prepareData(dataPath_)) {
-            error_ = *error;
+        if (const Status prepared = options.prepareData(dataPath_); !prepared) {
+            error_ = prepared.Reason();
             Release();
             return;
         }

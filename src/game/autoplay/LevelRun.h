@@ -1,6 +1,7 @@
 // One headless play of a level from an input script, in an engine of its own.
 #pragma once
 
+#include "engine/Status.h"
 #include "engine/input/InputScript.h"
 
 #include <glm/glm.hpp>
@@ -56,7 +57,7 @@ struct LevelRunOptions {
     std::map<std::string, std::string> sceneParameters;
     /// Fills the fresh data folder before the engine starts (a profile with the endless
     /// choices to play with, for example); an error stops the run.
-    std::function<std::optional<std::string>(const std::string& dataPath)> prepareData;
+    std::function<Status(const std::string& dataPath)> prepareData;
 };
 
 /// What a run shows of its level at one moment.

@@ -132,7 +132,7 @@ void PlayerRecords::Erase() {
 }
 
 std::optional<std::string> PlayerRecords::Flush() {
-    return writer_->Flush();
+    return writer_->Flush().Problem();
 }
 
 void PlayerRecords::Load() {
@@ -156,9 +156,10 @@ void PlayerRecords::Load() {
 
 void PlayerRecords::RecoverFromDamage(const std::string& reason) {
     tables_ = Tables{};
-    std::string moveError;
-    const std::optional<std::string> copy = KeepDamagedCopy(path_, std::time(nullptr), moveError);
-    if (!copy) {
+    std::string copy;
+    const Status kept = KeepDamagedCopy(path_, std::time(nullptr), copy);
+    if (!kept) {
+        const std::string& moveError = kept.Reason();
         writingOff_ = moveError;
         Log::Error(
             "Records: {} is damaged ({}) and stays in place ({}); best times are not saved in this run",
@@ -167,13 +168,13 @@ void PlayerRecords::RecoverFromDamage(const std::string& reason) {
     }
     const FileRead backup = ReadFile(backupPath());
     if (backup.outcome == ReadOutcome::Read && !Parse(backup.bytes, tables_)) {
-        Log::Warning("Records: {} is damaged ({}); kept as {}, restored from {}", path_, reason, *copy,
+        Log::Warning("Records: {} is damaged ({}); kept as {}, restored from {}", path_, reason, copy,
                      backupPath());
         Write();  // the file is whole again before the next best
         return;
     }
     tables_ = Tables{};
-    Log::Warning("Records: {} is damaged ({}); kept as {}, starting fresh", path_, reason, *copy);
+    Log::Warning("Records: {} is damaged ({}); kept as {}, starting fresh", path_, reason, copy);
 }
 
 std::optional<std::string> PlayerRecords::Parse(const std::string& bytes, Tables& out) {
@@ -248,11 +249,11 @@ void PlayerRecords::Write() {
         Log::Warning("Records: best times not saved: {}", writingOff_);
         return;
     }
-    if (auto error = writer_->Replace(Serialise())) {
-        Log::Error("Records: cannot save {}: {}", path_, *error);
+    if (const Status written = writer_->Replace(Serialise()); !written) {
+        Log::Error("Records: cannot save {}: {}", path_, written.Reason());
     }
-    if (auto error = writer_->TakeFlushError())
-        Log::Error("Records: {} may not be on disk: {}", path_, *error);
+    if (const Status flushed = writer_->TakeFlushError(); !flushed)
+        Log::Error("Records: {} may not be on disk: {}", path_, flushed.Reason());
 }
 
 std::string FormatRecordTime(float seconds) {
