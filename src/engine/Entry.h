@@ -42,7 +42,8 @@ public:
         return std::nullopt;
     }
     bool IsObject() const { return value_.is_object(); }
-    /// The first key, in the document's order, that is none of `allowed` (an object only).
+    /// The first key that is none of `allowed` (an object only), in the object's order: sorted for
+    /// nlohmann::json, as written for nlohmann::ordered_json.
     template <typename Keys>
     std::optional<std::string> FirstUnknownKey(const Keys& allowed) const {
         if (!IsObject()) return std::nullopt;

@@ -1,5 +1,6 @@
 // Size-capped append files: rotation order, the kept window, and the game log using it.
 #include "engine/FileSystem.h"
+#include "engine/Log.h"
 #include "engine/RotatingFile.h"
 #include "support/HeadlessGame.h"
 
@@ -70,6 +71,23 @@ TEST_F(Rotation, AnUnwritableFolderLeavesTheFileClosedAndQuiet) {
     EXPECT_FALSE(file.Open());
     file.AppendLine("lost");  // no crash, nothing created
     EXPECT_FALSE(std::filesystem::exists(folder + "/missing"));
+}
+
+// Lines are made on the stack up to Log::kInlineChars; a longer one must still arrive whole.
+TEST_F(Rotation, TheFileSinkWritesShortAndOverlongFormattedLinesWhole) {
+    const auto sink = std::make_shared<FileSink>(path);
+    ASSERT_TRUE(sink->IsOpen());
+    const std::string longText(3 * Log::kInlineChars, 'q');
+    {
+        ScopedLogCapture quiet;  // keeps the console out of the test's output
+        Log::AddSink(sink);
+        Log::Info("Not enough force to break : {}", 8.25f);
+        Log::Warning("{}: {}", "long", longText);
+        Log::RemoveSink(sink);
+        EXPECT_TRUE(quiet.Sink().Contains("long: " + longText));
+    }
+    EXPECT_EQ(Lines(path), (std::vector<std::string>{"[info] Not enough force to break : 8.25",
+                                                     "[warning] long: " + longText}));
 }
 
 TEST_F(Rotation, TheGameLogRotatesAMegabyteLeftByEarlierRuns) {
