@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace luvora {
 namespace {
@@ -156,6 +157,42 @@ void BM_LeaderboardSceneRowsArriving(benchmark::State& state) {
         static_cast<double>(frames) / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
 }
 BENCHMARK(BM_LeaderboardSceneRowsArriving)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+/// Every frame of the leaderboard scene at 60 Hz from its first frame until the 100 rows have
+/// their data: the top list's arrival, its rows being built and the 100 row-data replies. The
+/// counters are the frame times' 99th percentile and worst over all visits.
+void BM_LeaderboardRowsArrive(benchmark::State& state) {
+    OnlineBench bench(100);
+    Backend::SetCurrent(bench.client.get());
+    std::vector<double> frameMs;
+    auto visit = [&](bool timed) {
+        if (auto error = bench.engine.scenes().LoadDocumentNow("content/scenes/Leaderboard.json")) {
+            state.SkipWithError(error->c_str());
+            return;
+        }
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(timed ? 10 : 2);
+        while (std::chrono::steady_clock::now() < giveUp) {
+            const auto start = std::chrono::steady_clock::now();
+            bench.engine.RunFrame(1.0 / 60.0);
+            const auto end = std::chrono::steady_clock::now();
+            if (timed) frameMs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+            if (RowsFilled(bench.engine, 100)) break;
+            std::this_thread::sleep_until(start + std::chrono::microseconds(16667));  // 60 Hz
+        }
+    };
+    visit(false);  // the device's first visit makes its account, which lists nothing before a name
+    for (auto _ : state) visit(true);
+    Backend::SetCurrent(nullptr);
+    if (frameMs.empty()) return;
+    std::sort(frameMs.begin(), frameMs.end());
+    const std::size_t p99 = std::min(frameMs.size() - 1, static_cast<std::size_t>(frameMs.size() * 0.99));
+    state.counters["p99_ms"] = frameMs[p99];
+    state.counters["max_ms"] = frameMs.back();
+    state.counters["frames"] = static_cast<double>(frameMs.size()) /
+                               static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
+    state.counters["rows_filled"] = RowsFilled(bench.engine, 100) ? 1 : 0;
+}
+BENCHMARK(BM_LeaderboardRowsArrive)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 }  // namespace luvora

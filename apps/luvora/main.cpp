@@ -1,5 +1,6 @@
 // The game's entry point: options, the platform, the build list, the first scene, the frame loop.
 #include "engine/DataFolderLock.h"
+#include "engine/DisplaySettings.h"
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
@@ -7,6 +8,7 @@
 #include "engine/input/InputScriptRecorder.h"
 #include "engine/ui/Text.h"
 #include "game/autoplay/Autoplay.h"
+#include "game/menus/ReminderPermissionUI.h"
 #include "game/menus/ShareUI.h"
 #include "game/online/AdNetwork.h"
 #include "game/online/AnalyticsService.h"
@@ -40,6 +42,7 @@ struct Options {
     int frames = -1;  // -1: headless 120, windowed until quit
     double dt = 0.0;  // 0: headless 1/60, windowed real time
     bool headless = false;
+    bool realTime = false;  // headless frames last their dt in real time too
     std::string screenshot;
     std::string size = "1280x720";
     bool fullScreen = false;
@@ -186,6 +189,9 @@ int main(int argc, char** argv) {
     cli.add_option("--dt", options.dt, "seconds per frame on a fixed clock (headless default 1/60)")
         ->check(CLI::Range(luvora::InputScript::kMinFrameSeconds, luvora::InputScript::kMaxFrameSeconds));
     cli.add_flag("--headless", options.headless, "run without a window, on a fixed clock");
+    cli.add_flag("--realtime", options.realTime,
+                 "with --headless: each frame also lasts its time on the wall clock (replies of a "
+                 "server arrive as they would for a player)");
     cli.add_option("--screenshot", options.screenshot, "write a PNG of the last frame to this file");
     cli.add_option("--size", options.size, "window size in points, or picture size headless (WxH)");
     cli.add_flag("--fullscreen", options.fullScreen, "start in full screen (F11 or Alt+Enter toggles)");
@@ -278,6 +284,7 @@ int main(int argc, char** argv) {
     platformOptions.vsync = !options.noVsync;
     platformOptions.samples = options.samples;
     platformOptions.playerInput = !replaying;
+    platformOptions.fixedFramesInRealTime = options.realTime;
     // Levels run at the display's pace; the menus, loading screen included, are capped.
     platformOptions.showingMenu = [] { return !luvora::LevelCompleteManager::Instance; };
     const int frames = options.frames > 0 ? options.frames : (options.headless ? 120 : 0);
@@ -295,6 +302,16 @@ int main(int argc, char** argv) {
     engineOptions.dataPath = options.dataDir;
     engineOptions.projectRoot = content.root;
     luvora::Engine engine(engineOptions);
+    // The player's display choices from Settings, unless this command line says otherwise.
+    if (!options.headless && luvora::DisplaySettings::Stored(engine.settings())) {
+        const luvora::DisplaySettings stored = luvora::DisplaySettings::Read(engine.settings());
+        if (!cli.count("--size")) platformOptions.size = {stored.width, stored.height};
+        if (!cli.count("--fullscreen")) platformOptions.fullScreen = stored.fullScreen;
+        if (!cli.count("--no-vsync")) platformOptions.vsync = stored.vsync;
+        if (!cli.count("--msaa")) platformOptions.samples = stored.msaaSamples;
+    }
+    if (!options.headless)
+        platformOptions.frameCap = luvora::DisplaySettings::Read(engine.settings()).frameCap;
     // Destroyed before the engine: it waits for its readiness check first.
     luvora::LocalAnalyticsService analytics(luvora::Application::persistentDataPath());
     struct UninstallAnalytics {
@@ -302,6 +319,8 @@ int main(int argc, char** argv) {
     } uninstallAnalytics;
     // Reminders and the social layer, installed with the analytics below.
     luvora::ReminderSchedule reminders(luvora::Application::persistentDataPath());
+    // In a window the player is asked once, in the main menu; headless runs allow without asking.
+    if (!options.headless) reminders.SetPrompt(&luvora::ReminderPermissionUI::Ask);
     luvora::LocalSocialSdk social;
     DesktopReminderPresenter reminderPresenter(content.root);
     struct UninstallEngagement {
@@ -350,6 +369,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", started.Reason().c_str());
         return 1;
     }
+    engine.app().display = platform.StartedDisplay();
+    if (!options.headless) luvora::Log::Info("Display: {}", engine.app().display.Describe());
 
     std::optional<luvora::DeviceIdOverride> deviceId;
     if (!options.deviceId.empty()) deviceId.emplace(options.deviceId);

@@ -48,6 +48,14 @@ bool Application::SetClipboardText(const std::string& text) {
     app.clipboardText = text;
     return app.backend ? app.backend->SetClipboardText(text) : true;
 }
+const DisplaySettings& Application::display() {
+    return Engine::Current().app().display;
+}
+DisplayApplied Application::ApplyDisplay(const DisplaySettings& settings) {
+    ApplicationState& app = Engine::Current().app();
+    app.display = settings;
+    return app.backend ? app.backend->ApplyDisplay(settings) : DisplayApplied{};
+}
 const std::string& Application::persistentDataPath() {
     return Engine::Current().app().persistentDataPath;
 }

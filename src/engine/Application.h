@@ -1,6 +1,8 @@
 // The application's relation to its host: quit, frame rate, screen sleep, links, data folder.
 #pragma once
 
+#include "engine/DisplaySettings.h"
+
 #include <string>
 #include <vector>
 
@@ -17,6 +19,8 @@ public:
     virtual bool OpenURL(const std::string&) { return true; }
     /// Returns false when the desktop's clipboard did not take the text.
     virtual bool SetClipboardText(const std::string&) { return true; }
+    /// Changes the window to `settings` as far as it can while running.
+    virtual DisplayApplied ApplyDisplay(const DisplaySettings&) { return {}; }
 };
 
 /// The engine's application state; game code uses the static Application facade.
@@ -27,6 +31,7 @@ struct ApplicationState {
     std::string persistentDataPath;       ///< ends without a slash
     std::vector<std::string> openedUrls;  ///< every link asked for, in order (tests read it)
     std::string clipboardText;            ///< the last text copied (tests read it)
+    DisplaySettings display;              ///< the window as the platform made it, then as last applied
     ApplicationBackend* backend = nullptr;
 };
 
@@ -42,6 +47,10 @@ public:
     static bool OpenURL(const std::string& url);
     /// Copies `text` to the clipboard; false when the desktop did not take it.
     static bool SetClipboardText(const std::string& text);
+    /// The display choices in effect (as started, then as last applied).
+    static const DisplaySettings& display();
+    /// Applies `settings` to the window; what could not change now waits for the next start.
+    static DisplayApplied ApplyDisplay(const DisplaySettings& settings);
     /// The folder for saves, settings and logs (created at start).
     static const std::string& persistentDataPath();
 };

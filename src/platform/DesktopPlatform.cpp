@@ -14,6 +14,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -82,7 +83,12 @@ DesktopPlatform::~DesktopPlatform() {
 }
 
 Status DesktopPlatform::Start() {
-    if (!options_.window) return Status::Ok();
+    if (!options_.window) {
+        // Laid out as a picture of this size would be, so that a script's taps land alike.
+        Screen::State().width = options_.size.x;
+        Screen::State().height = options_.size.y;
+        return Status::Ok();
+    }
     // Mouse clicks must not also arrive as touches, nor touches as clicks: each has one source.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -182,7 +188,12 @@ void DesktopPlatform::PollInput() {
     } else {
         input_.BeginFrame(lastDelta_);
     }
-    if (ui_) ui_->RoutePointers(input_, glm::vec2(Screen::width(), Screen::height()));
+    const glm::vec2 screen(Screen::width(), Screen::height());
+    if (ui_) {
+        ui_->RoutePointers(input_, screen);
+    } else {
+        windowlessPointers_.Route(input_, screen);
+    }
 }
 
 void DesktopPlatform::Render() {
@@ -203,11 +214,50 @@ void DesktopPlatform::Render() {
 double DesktopPlatform::PacingRate() const {
     const int target = engine_.app().targetFrameRate;
     if (target > 0) return target;
-    // Vsync does not pace every driver (a software one under a virtual display swaps at once),
-    // and a menu needs no more than this anywhere.
-    if (options_.showingMenu && options_.showingMenu()) return options_.menuFrameRate;
-    // No target: vsync paces; without it, do not spin faster than a phone's 60.
-    return window_ && window_->vsync() ? 0.0 : 60.0;
+    double rate = 0.0;
+    if (options_.showingMenu && options_.showingMenu()) {
+        // Vsync does not pace every driver (a software one under a virtual display swaps at
+        // once), and a menu needs no more than this anywhere.
+        rate = options_.menuFrameRate;
+    } else {
+        // No target: vsync paces; without it, do not spin faster than a phone's 60.
+        rate = window_ && window_->vsync() ? 0.0 : 60.0;
+    }
+    if (options_.frameCap > 0)
+        rate = rate > 0.0 ? std::min<double>(rate, options_.frameCap) : options_.frameCap;
+    return rate;
+}
+
+DisplaySettings DesktopPlatform::StartedDisplay() const {
+    DisplaySettings started;
+    started.width = options_.size.x;
+    started.height = options_.size.y;
+    started.fullScreen = window_ ? window_->fullScreen() : options_.fullScreen;
+    started.vsync = options_.vsync;
+    started.msaaSamples = options_.samples;
+    started.frameCap = options_.frameCap;
+    return started;
+}
+
+DisplayApplied DesktopPlatform::ApplyDisplay(const DisplaySettings& settings) {
+    options_.frameCap = settings.frameCap;
+    DisplayApplied applied;
+    // The frame's samples are chosen with the renderer at start.
+    if (settings.msaaSamples != options_.samples) {
+        applied.now = false;
+        applied.atNextStart = "anti-aliasing";
+    }
+    if (!window_ || options_.hidden) return applied;  // a picture keeps its size
+    window_->SetFullScreen(settings.fullScreen);
+    if (!settings.fullScreen) window_->SetSize(settings.width, settings.height);
+    options_.size = {settings.width, settings.height};
+    if (!window_->SetVsync(settings.vsync) && settings.vsync) {
+        applied.now = false;
+        applied.atNextStart = applied.atNextStart.empty() ? "vsync" : applied.atNextStart + " and vsync";
+    }
+    options_.vsync = settings.vsync;
+    UpdateScreen();
+    return applied;
 }
 
 void DesktopPlatform::Run(int maxFrames, double fixedSeconds) {
@@ -225,7 +275,12 @@ void DesktopPlatform::Run(int maxFrames, double fixedSeconds) {
             last = now;
         }
         lastDelta_ = static_cast<float>(seconds);
+        const double start = SteadySeconds();
         engine_.RunFrame(seconds);
+        if (fixedSeconds > 0.0 && options_.fixedFramesInRealTime) {
+            const double rest = start + fixedSeconds - SteadySeconds();
+            if (rest > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(rest));
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/FramePacer.h"
 
 #include "platform/RenderQuality.h"
+#include "platform/UiPointerRouter.h"
 
 #include <glm/glm.hpp>
 
@@ -39,8 +40,12 @@ struct PlatformOptions {
     /// idle menu does not keep cores busy. None: never a menu.
     std::function<bool()> showingMenu;
     int menuFrameRate = 30;   ///< frames per second in menus
+    int frameCap = 0;         ///< the player's cap on frames per second; 0 = none
     bool playerInput = true;  ///< false: mouse, keys, pads and tilt are ignored (a script feeds input)
     bool helpOverlay = true;  ///< the controls line at the bottom (off for pictures made by tools)
+    /// Frames of a fixed length also last that long in real time (a headless run that waits for
+    /// a server's replies the way a player would); false: as fast as they run.
+    bool fixedFramesInRealTime = false;
 };
 
 /// Smallest and largest window side in points (or picture side headless).
@@ -94,6 +99,9 @@ public:
     void SetScreenSleepAllowed(bool allowed) override;
     bool OpenURL(const std::string& url) override;
     bool SetClipboardText(const std::string& text) override;
+    DisplayApplied ApplyDisplay(const DisplaySettings& settings) override;
+    /// The display as this platform started it (the command line's and the stored choices).
+    DisplaySettings StartedDisplay() const;
 
 private:
     void UpdateScreen();
@@ -111,6 +119,7 @@ private:
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<FrameTarget> target_;
     std::unique_ptr<UiLayer> ui_;
+    UiPointerRouter windowlessPointers_;  ///< without a window a script's taps still reach the UI
     RenderQuality quality_;
     RenderFrame frame_;
     FramePacer pacer_;

@@ -145,7 +145,11 @@ void SdlInput::Handle(const SDL_Event& event) {
             }
             break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseEverything();
+            if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                event.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                ReleaseEverything();
+                state_.NoteFocusLost();  // a level pauses and waits for the player
+            }
             break;
         default:
             break;

@@ -8,7 +8,9 @@
 
 namespace luvora::platform {
 
-Window::~Window() { Destroy(); }
+Window::~Window() {
+    Destroy();
+}
 
 std::optional<WindowError> Window::Create(const WindowOptions& options) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -20,17 +22,19 @@ std::optional<WindowError> Window::Create(const WindowOptions& options) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     if (options.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                               options.height, flags);
-    if (!window_) return WindowError{WindowError::Kind::Other, fmt::format("cannot open a window: {}", SDL_GetError())};
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               options.width, options.height, flags);
+    if (!window_)
+        return WindowError{WindowError::Kind::Other, fmt::format("cannot open a window: {}", SDL_GetError())};
 
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         const std::string reason = SDL_GetError();
         Destroy();
-        return WindowError{WindowError::Kind::OldOpenGl,
-                           fmt::format("OpenGL 3.3 core is needed, but this system could not make such a context ({})",
-                                       reason)};
+        return WindowError{
+            WindowError::Kind::OldOpenGl,
+            fmt::format("OpenGL 3.3 core is needed, but this system could not make such a context ({})",
+                        reason)};
     }
     SDL_GL_MakeCurrent(window_, context_);
     const int version = epoxy_gl_version();  // e.g. 45 for 4.5
@@ -41,8 +45,7 @@ std::optional<WindowError> Window::Create(const WindowOptions& options) {
                            fmt::format("OpenGL 3.3 core is needed, but this system offers {}", found)};
     }
     // Adaptive vsync where offered (a late frame tears instead of halving the rate).
-    vsync_ = options.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
-    if (!options.vsync) SDL_GL_SetSwapInterval(0);
+    SetVsync(options.vsync);
     fullScreen_ = options.fullScreen;
     return std::nullopt;
 }
@@ -62,6 +65,24 @@ void Window::ToggleFullScreen() {
     if (!window_) return;
     fullScreen_ = !fullScreen_;
     SDL_SetWindowFullscreen(window_, fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void Window::SetFullScreen(bool fullScreen) {
+    if (fullScreen != fullScreen_) ToggleFullScreen();
+}
+
+bool Window::SetVsync(bool vsync) {
+    if (!vsync) {
+        SDL_GL_SetSwapInterval(0);
+        vsync_ = false;
+        return true;
+    }
+    vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    return vsync_;
+}
+
+void Window::SetSize(int width, int height) {
+    if (window_) SDL_SetWindowSize(window_, width, height);
 }
 
 glm::ivec2 Window::drawableSize() const {
@@ -86,7 +107,9 @@ glm::vec2 Window::pixelsPerPoint() const {
 float Window::dpi() const {
     float diagonal = 0, horizontal = 0, vertical = 0;
     const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
-    if (SDL_GetDisplayDPI(display < 0 ? 0 : display, &diagonal, &horizontal, &vertical) != 0 || horizontal <= 0) return 96.0f;
+    if (SDL_GetDisplayDPI(display < 0 ? 0 : display, &diagonal, &horizontal, &vertical) != 0 ||
+        horizontal <= 0)
+        return 96.0f;
     return horizontal;
 }
 

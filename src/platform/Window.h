@@ -12,11 +12,11 @@ namespace luvora::platform {
 
 struct WindowOptions {
     std::string title = "Luvora";
-    int width = 1280;          ///< window points
-    int height = 720;          ///< window points
-    bool hidden = false;       ///< headless screenshots draw into a window nobody sees
-    bool fullScreen = false;   ///< desktop-sized borderless full screen
-    bool vsync = true;         ///< wait for the display's refresh (adaptive when available)
+    int width = 1280;         ///< window points
+    int height = 720;         ///< window points
+    bool hidden = false;      ///< headless screenshots draw into a window nobody sees
+    bool fullScreen = false;  ///< desktop-sized borderless full screen
+    bool vsync = true;        ///< wait for the display's refresh (adaptive when available)
 };
 
 /// Why a window could not be made; the message is one line for the player.
@@ -39,6 +39,11 @@ public:
 
     void SwapBuffers();
     void ToggleFullScreen();
+    void SetFullScreen(bool fullScreen);
+    /// Waits for the display's refresh (adaptive when available) or not; false when the driver refused.
+    bool SetVsync(bool vsync);
+    /// The size in points when not in full screen.
+    void SetSize(int width, int height);
     bool fullScreen() const { return fullScreen_; }
     bool vsync() const { return vsync_; }
     /// Drawable size in pixels (larger than the window on HiDPI displays).

@@ -27,6 +27,8 @@ public:
     static bool GetKeyDown(Key key) { return State().GetKeyDown(key); }
     static bool GetKeyUp(Key key) { return State().GetKeyUp(key); }
     static bool GetMenuActionDown(MenuAction action) { return State().GetMenuActionDown(action); }
+    /// True on the frame after the window lost focus or was minimised.
+    static bool focusLost() { return State().focusLost(); }
 
     /// The state game code reads.
     static InputState& State();

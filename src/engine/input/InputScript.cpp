@@ -30,6 +30,8 @@ const char* InputEventKindName(InputEventKind kind) {
             return "gravity";
         case InputEventKind::Acceleration:
             return "acceleration";
+        case InputEventKind::Text:
+            return "text";
     }
     return "?";
 }
@@ -41,7 +43,7 @@ using nlohmann::json;
 std::optional<InputEventKind> KindNamed(const std::string& name) {
     for (InputEventKind kind :
          {InputEventKind::Down, InputEventKind::Move, InputEventKind::Up, InputEventKind::Cancel,
-          InputEventKind::Gravity, InputEventKind::Acceleration}) {
+          InputEventKind::Gravity, InputEventKind::Acceleration, InputEventKind::Text}) {
         if (name == InputEventKindName(kind)) return kind;
     }
     return std::nullopt;
@@ -80,11 +82,14 @@ std::optional<std::string> ReadLine(const Entry& line, InputScript& script, bool
     parsed.kind = *kind;
     const bool touch = IsTouch(*kind);
     const bool reading = *kind == InputEventKind::Gravity || *kind == InputEventKind::Acceleration;
+    const bool typing = *kind == InputEventKind::Text;
     static constexpr std::array<const char*, 4> kTouchFields{"t", "kind", "finger", "pos"};
     static constexpr std::array<const char*, 3> kReadingFields{"t", "kind", "vector"};
+    static constexpr std::array<const char*, 3> kTextFields{"t", "kind", "text"};
     static constexpr std::array<const char*, 2> kCancelFields{"t", "kind"};
     const std::span<const char* const> fields = touch     ? std::span<const char* const>(kTouchFields)
                                                 : reading ? std::span<const char* const>(kReadingFields)
+                                                : typing  ? std::span<const char* const>(kTextFields)
                                                           : std::span<const char* const>(kCancelFields);
     if (const auto key = line.FirstUnknownKey(fields))
         return fmt::format("unknown field {} for kind \"{}\"", Quote(*key), kindName);
@@ -109,6 +114,13 @@ std::optional<std::string> ReadLine(const Entry& line, InputScript& script, bool
         float v[3];
         if (!line.Floats("vector", v)) return "\"vector\" must be [x, y, z]";
         parsed.vector = {v[0], v[1], v[2]};
+    } else if (typing) {
+        const json* text = line.Find("text");
+        if (!text || !text->is_string() || text->get<std::string>().empty())
+            return "\"text\" must be the typed text";
+        parsed.text = text->get<std::string>();
+        if (parsed.text.size() > InputScript::kMaxTextBytes)
+            return fmt::format("\"text\" must be at most {} bytes", InputScript::kMaxTextBytes);
     }
     event = parsed;
     return std::nullopt;
@@ -174,6 +186,9 @@ std::string FormatInputEvent(const InputEvent& event) {
         case InputEventKind::Acceleration:
             return fmt::format(R"({},"vector":[{},{},{}]}})", head, event.vector.x, event.vector.y,
                                event.vector.z);
+        case InputEventKind::Text:
+            return fmt::format(R"({},"text":{}}})", head,
+                               json(event.text).dump(-1, ' ', false, json::error_handler_t::replace));
         case InputEventKind::Cancel:
             break;
     }

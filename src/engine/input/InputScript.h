@@ -20,6 +20,7 @@ enum class InputEventKind {
     Cancel,        ///< "cancel": the system takes every finger away
     Gravity,       ///< "gravity": the gyroscope's gravity becomes `vector` (device axes, g)
     Acceleration,  ///< "acceleration": the accelerometer reads `vector` (device axes, g)
+    Text,          ///< "text": `text` is typed (UTF-8) into the text field being edited
 };
 
 const char* InputEventKindName(InputEventKind kind);
@@ -32,6 +33,7 @@ struct InputEvent {
     int finger = 0;            ///< touches only
     glm::vec2 position{0.0f};  ///< down, move, up: pixels, y up
     glm::vec3 vector{0.0f};    ///< gravity, acceleration
+    std::string text;          ///< text: what is typed
 
     bool operator==(const InputEvent&) const = default;
 };
@@ -40,6 +42,7 @@ struct InputEvent {
 ///   {"kind":"clock","dt":0.016667}
 ///   {"t":0.5,"kind":"down","finger":0,"pos":[640,360]}
 ///   {"t":0.9,"kind":"gravity","vector":[0.2,0,-0.98]}
+///   {"t":1.5,"kind":"text","text":"Ada"}
 /// Times never go backwards; blank lines are skipped; unknown fields are refused.
 struct InputScript {
     static constexpr int kMaxFingers = 32;
@@ -47,6 +50,7 @@ struct InputScript {
     static constexpr double kMinFrameSeconds = 0.0001;    ///< the clock's shortest frame
     static constexpr double kMaxFrameSeconds = 1.0;       ///< and its longest
     static constexpr std::size_t kMaxBytes = 256u << 20;  ///< largest script file
+    static constexpr std::size_t kMaxTextBytes = 1024;    ///< longest text of one line
 
     double frameSeconds = 0.0;  ///< the fixed frame time it was recorded on; 0 = not stated
     std::vector<InputEvent> events;

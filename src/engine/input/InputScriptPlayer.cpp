@@ -32,6 +32,9 @@ void InputScriptPlayer::Feed(InputState& state, double seconds) {
             case InputEventKind::Acceleration:
                 state.SetAcceleration(event.vector);
                 break;
+            case InputEventKind::Text:
+                state.AddText(event.text);
+                break;
         }
     }
 }

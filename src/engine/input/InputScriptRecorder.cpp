@@ -53,7 +53,7 @@ void InputScriptRecorder::Observe(const InputState& state, double seconds) {
         Add(touchEvent(InputEventKind::Move, touch));
         cancelled = true;
     }
-    if (cancelled) Add(InputEvent{time_, InputEventKind::Cancel, 0, glm::vec2(0.0f), glm::vec3(0.0f)});
+    if (cancelled) Add(InputEvent{time_, InputEventKind::Cancel, 0, glm::vec2(0.0f), glm::vec3(0.0f), {}});
     for (const Touch& touch : touches) {
         if (touch.phase == TouchPhase::Moved) Add(touchEvent(InputEventKind::Move, touch));
     }
@@ -62,11 +62,16 @@ void InputScriptRecorder::Observe(const InputState& state, double seconds) {
     }
     if (state.gravity() != gravity_) {
         gravity_ = state.gravity();
-        Add(InputEvent{time_, InputEventKind::Gravity, 0, glm::vec2(0.0f), gravity_});
+        Add(InputEvent{time_, InputEventKind::Gravity, 0, glm::vec2(0.0f), gravity_, {}});
     }
     if (state.acceleration() != acceleration_) {
         acceleration_ = state.acceleration();
-        Add(InputEvent{time_, InputEventKind::Acceleration, 0, glm::vec2(0.0f), acceleration_});
+        Add(InputEvent{time_, InputEventKind::Acceleration, 0, glm::vec2(0.0f), acceleration_, {}});
+    }
+    if (!state.text().empty()) {
+        InputEvent typed{time_, InputEventKind::Text, 0, glm::vec2(0.0f), glm::vec3(0.0f), {}};
+        typed.text = state.text().substr(0, InputScript::kMaxTextBytes);
+        Add(typed);
     }
     if (file_.is_open() && script_.events.size() != before) file_.flush();
 }

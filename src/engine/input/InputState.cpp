@@ -3,6 +3,7 @@
 #include "engine/input/InputState.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace luvora {
 
@@ -33,6 +34,7 @@ void InputState::BeginFrame(float seconds) {
     wheel_ = pendingWheel_;
     pendingWheel_ = 0.0f;
     pendingText_.clear();
+    focusLost_ = std::exchange(pendingFocusLost_, false);
 
     // Forget UI fingers that are no longer down at all.
     std::erase_if(uiFingers_, [this](int id) {

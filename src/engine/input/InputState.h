@@ -35,6 +35,8 @@ public:
     void AddWheel(float notches) { pendingWheel_ += notches; }
     /// Whether a real gyroscope feeds the readings (false: the virtual device does).
     void SetGyroscopeIsReal(bool real) { gyroscopeIsReal_ = real; }
+    /// The window lost the player's attention (focus lost or minimised) since the last frame.
+    void NoteFocusLost() { pendingFocusLost_ = true; }
 
     /// Starts a frame of `seconds`: touch phases, key edges and this frame's text.
     void BeginFrame(float seconds);
@@ -62,6 +64,8 @@ public:
     bool mousePresent() const { return mousePresent_; }
     /// Wheel notches of this frame.
     float wheel() const { return wheel_; }
+    /// True on the frame after the window lost focus or was minimised.
+    bool focusLost() const { return focusLost_; }
     /// Switched on by the game before reading the gyroscope; off until then.
     bool gyroEnabled = false;
 
@@ -85,6 +89,7 @@ private:
     glm::vec3 acceleration_{0.0f, 0.0f, -1.0f};
     bool gyroscopeIsReal_ = false;
     float pendingWheel_ = 0.0f, wheel_ = 0.0f;
+    bool pendingFocusLost_ = false, focusLost_ = false;
     glm::vec2 mousePosition_{0.0f};
     bool mousePresent_ = false;
 };

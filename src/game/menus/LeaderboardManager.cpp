@@ -13,6 +13,7 @@
 #include "game/profile/PlayerLevelManager.h"
 #include "game/profile/SaveManager.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -30,7 +31,8 @@ LUVORA_COMPONENT(LeaderboardManager) {
         .Field("NameInputField", &LeaderboardManager::NameInputField)
         .Field("NameSummitButton", &LeaderboardManager::NameSummitButton)
         .Field("FailureText", &LeaderboardManager::FailureText)
-        .Field("leaderboardname", &LeaderboardManager::leaderboardname);
+        .Field("leaderboardname", &LeaderboardManager::leaderboardname)
+        .Field("RowsPerFrame", &LeaderboardManager::RowsPerFrame);
 }
 
 namespace {
@@ -208,27 +210,52 @@ void LeaderboardManager::GetLeaderboard() {
 void LeaderboardManager::OnGetLeaderboardSuccess(const std::vector<LeaderboardEntry>& entries) {
     Log::Info("EXP Leaderboard retrieved.");
     ++listGeneration_;
+    pendingRows_.clear();
+    nextRow_ = 0;
     if (!ContentTransform) return;
     Transform& content = ContentTransform->transform();
     for (int i = content.childCount() - 1; i >= 0; --i) Destroy(&content.GetChild(i)->gameObject());
     if (!PlayerLeaderboardRowTemplate) return;
-    for (const LeaderboardEntry& entry : entries) {
-        GameObject* row = InstantiatePrefab(*PlayerLeaderboardRowTemplate, ContentTransform.Get(), nullptr);
-        if (!row) return;
-        std::vector<Text*> found;
-        row->GetComponentsInChildren(found);
-        if (found.size() < 5) {
-            Log::Warning("The leaderboard row template needs five active labels, it has {}", found.size());
+    pendingRows_ = entries;
+    BuildPendingRows();  // the first rows show in the frame the list arrived
+}
+
+void LeaderboardManager::Update() {
+    BuildPendingRows();
+}
+
+void LeaderboardManager::BuildPendingRows() {
+    for (int built = 0; built < std::max(1, RowsPerFrame) && nextRow_ < pendingRows_.size(); ++built) {
+        if (!BuildRow(pendingRows_[nextRow_++])) {
+            pendingRows_.clear();
+            nextRow_ = 0;
             return;
         }
-        std::vector<Ref<Text>> labels(found.begin(), found.begin() + 5);
-        labels[0]->text = std::to_string(static_cast<std::int64_t>(entry.position) + 1);
-        labels[1]->text = FormatNumber(LevelOf(entry.value));
-        labels[2]->text = entry.displayName.value_or("");
-        labels[3]->text = "...";
-        labels[4]->text = "...";
-        FetchPlayerExtraData(entry.playerId, std::move(labels));
     }
+    if (nextRow_ == pendingRows_.size() && !pendingRows_.empty()) {
+        pendingRows_.clear();
+        nextRow_ = 0;
+    }
+}
+
+bool LeaderboardManager::BuildRow(const LeaderboardEntry& entry) {
+    if (!ContentTransform || !PlayerLeaderboardRowTemplate) return false;
+    GameObject* row = InstantiatePrefab(*PlayerLeaderboardRowTemplate, ContentTransform.Get(), nullptr);
+    if (!row) return false;
+    std::vector<Text*> found;
+    row->GetComponentsInChildren(found);
+    if (found.size() < 5) {
+        Log::Warning("The leaderboard row template needs five active labels, it has {}", found.size());
+        return false;
+    }
+    std::vector<Ref<Text>> labels(found.begin(), found.begin() + 5);
+    labels[0]->text = std::to_string(static_cast<std::int64_t>(entry.position) + 1);
+    labels[1]->text = FormatNumber(LevelOf(entry.value));
+    labels[2]->text = entry.displayName.value_or("");
+    labels[3]->text = "...";
+    labels[4]->text = "...";
+    FetchPlayerExtraData(entry.playerId, std::move(labels));
+    return true;
 }
 
 void LeaderboardManager::FetchPlayerExtraData(const std::string& id, std::vector<Ref<Text>> labels) {

@@ -40,6 +40,9 @@ public:
     bool isPlayerLoggedIn = false;
     std::string playerId;
     std::string leaderboardname = "Luvora Leaderboard";
+    /// Rows built a frame after the top list arrives (the rest follow in the next frames, in
+    /// order, each asking for its data when built), so a long list never holds up one frame.
+    int RowsPerFrame = 10;
 
     void TryLogin();
     void Login();
@@ -59,17 +62,23 @@ public:
     void Start() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void Update() override;
 
 private:
     void OnLoginSuccess(const LoginResult& result);
     void OnDisplayNameUpdateSuccess(const std::string& name);
     void OnGetLeaderboardSuccess(const std::vector<LeaderboardEntry>& entries);
     void OnMyLeaderboardSuccess(const std::vector<LeaderboardEntry>& entries);
+    void BuildPendingRows();
+    /// One row of the top list and its data request; false when the template cannot serve.
+    bool BuildRow(const LeaderboardEntry& entry);
     void ShowFailure(const std::string& text);
 
     SubscriptionId networkSubscription_{};
     SubscriptionId submitSubscription_{};
-    std::uint64_t listGeneration_ = 0;  ///< bumped by every top-list refresh
+    std::uint64_t listGeneration_ = 0;           ///< bumped by every top-list refresh
+    std::vector<LeaderboardEntry> pendingRows_;  ///< the newest top list
+    std::size_t nextRow_ = 0;                    ///< its first entry without a row yet
 };
 
 }  // namespace luvora

@@ -44,6 +44,7 @@ AdPrivacyDialog* AdPrivacyDialog::Open(const PrivacyDialogConfiguration& colours
                                        Chosen chosen) {
     Scene& survivors = Engine::Current().scenes().survivors();
     auto* dialog = survivors.CreateObject("AdPrivacyDialog")->AddComponent<AdPrivacyDialog>();
+    open_ = dialog;
     dialog->chosen_ = std::move(chosen);
     dialog->Build(colours, tracking);
     return dialog;

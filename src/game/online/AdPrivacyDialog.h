@@ -30,6 +30,9 @@ public:
 
     /// Opens the dialog in the survivors' scene with the switch set to `tracking`.
     static AdPrivacyDialog* Open(const PrivacyDialogConfiguration& colours, bool tracking, Chosen chosen);
+    /// Whether a dialog waits for the player's answer (the main menu's other first-start
+    /// questions wait behind it).
+    static bool IsOpen() { return open_ && !open_->answered_; }
 
     /// The answers, as the player taps them.
     void Accept();
@@ -42,6 +45,8 @@ public:
 private:
     void Build(const PrivacyDialogConfiguration& colours, bool tracking);
     void Answer(bool consent);
+
+    static inline thread_local Ref<AdPrivacyDialog> open_;  ///< the newest one opened
 
     Chosen chosen_;
     Ref<Toggle> tracking_;

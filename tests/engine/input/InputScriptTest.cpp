@@ -30,7 +30,7 @@ std::string Snapshot(const InputState& state) {
                             t.position.y, t.deltaPosition.x, t.deltaPosition.y);
     }
     const glm::vec3 g = state.gravity(), a = state.acceleration();
-    return text + fmt::format("g({},{},{}) a({},{},{})", g.x, g.y, g.z, a.x, a.y, a.z);
+    return text + fmt::format("g({},{},{}) a({},{},{}) text[{}]", g.x, g.y, g.z, a.x, a.y, a.z, state.text());
 }
 
 /// A person's raw events between frames: a tap that starts and ends inside one frame, a drag,
@@ -65,6 +65,10 @@ void PersonActs(int frame, InputState& s) {
             f.Move(0, {130, 110});
             f.CancelAll();
             f.Down(1, {5, 5});
+            break;
+        case 11:
+            s.AddText("Ad");
+            s.AddText("a \"\u00e9\"");  // typed between frames: one frame's text
             break;
         case 12:
             f.Up(1, {6, 6});
@@ -119,9 +123,10 @@ TEST(InputScript, WritesEveryTimeAndValueSoItReadsBackExactly) {
     // Times past six decimals and sums of frame times that no short decimal spells.
     InputScript script;
     script.frameSeconds = 1.0 / 60.0;
-    script.events = {{0.1234567891, InputEventKind::Down, 3, {640.25f, 1e-7f}, {}},
-                     {0.1 + 0.2, InputEventKind::Move, 3, {3.4028235e38f, -0.0f}, {}},
-                     {86400.0, InputEventKind::Gravity, 0, {}, {0.1f, -1.17549435e-38f, 0.3333333f}}};
+    script.events = {{0.1234567891, InputEventKind::Down, 3, {640.25f, 1e-7f}, {}, {}},
+                     {0.1 + 0.2, InputEventKind::Move, 3, {3.4028235e38f, -0.0f}, {}, {}},
+                     {2.5, InputEventKind::Text, 0, {}, {}, "say \"hi\"\n\u2713\\"},
+                     {86400.0, InputEventKind::Gravity, 0, {}, {0.1f, -1.17549435e-38f, 0.3333333f}, {}}};
     InputScript again;
     ASSERT_EQ(InputScript::Parse(script.ToText(), "again.jsonl", again).Reason(), "");
     EXPECT_EQ(again.frameSeconds, script.frameSeconds);
@@ -191,6 +196,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"{\"t\":1,\"kind\":\"gravity\",\"vector\":[0,0,-1],\"pos\":[1,2]}", 3,
                 "unknown field \"pos\""},
         BadLine{"{\"kind\":\"clock\",\"dt\":0.01}", 3, "second clock"},
+        BadLine{"{\"t\":1,\"kind\":\"text\",\"text\":\"\"}", 3, "\"text\" must be the typed text"},
+        BadLine{"{\"t\":1,\"kind\":\"text\",\"text\":7}", 3, "\"text\" must be the typed text"},
+        BadLine{"{\"t\":1,\"kind\":\"down\",\"finger\":0,\"pos\":[1,2],\"text\":\"a\"}", 3,
+                "unknown field \"text\""},
         BadLine{"{\"kind\":\"clock\",\"dt\":0}\n", 3, "\"dt\""},
         // Values that once overflowed the frame count or became infinity.
         BadLine{"{\"kind\":\"clock\",\"dt\":1e-300}", 3, "\"dt\" must be from 0.0001 to 1 seconds"},

@@ -28,7 +28,7 @@ TEST(DragPlan, AWrittenScriptReadsBackToThePlan) {
 
 TEST(DragPlan, OnlyScriptsOfSingleFingerDragsArePlans) {
     InputScript tilt;
-    tilt.events.push_back({1.0, InputEventKind::Gravity, 0, {}, {0.2f, 0.0f, -0.98f}});
+    tilt.events.push_back({1.0, InputEventKind::Gravity, 0, {}, {0.2f, 0.0f, -0.98f}, {}});
     EXPECT_EQ(DragPlanFromScript(tilt), std::nullopt);
 
     InputScript unfinished = ToInputScript({{{100, 2}}});

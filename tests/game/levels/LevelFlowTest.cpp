@@ -7,6 +7,7 @@
 #include "game/menus/LevelNavigation.h"
 #include "game/menus/LevelSetEndScreen.h"
 #include "game/profile/SaveManager.h"
+#include "platform/SdlInput.h"
 #include "support/HeadlessGame.h"
 #include "support/ScriptedInput.h"
 
@@ -77,6 +78,43 @@ TEST_F(LevelFlow, TheBackKeyPausesResumesAndLeavesAResult) {
     game.activeScene().Find("UI/Lose")->SetActive(true);  // as when the time has run out
     pressBack();
     EXPECT_EQ(SceneAfterLoad(2), 0);
+}
+
+TEST_F(LevelFlow, LosingTheWindowsFocusPausesUntilThePlayerResumes) {
+    struct Case {
+        const char* name;
+        Uint8 windowEvent;
+    };
+    for (const Case& c :
+         {Case{"focus lost", SDL_WINDOWEVENT_FOCUS_LOST}, Case{"minimised", SDL_WINDOWEVENT_MINIMIZED}}) {
+        SCOPED_TRACE(c.name);
+        testing::ScriptedInput input(game, InputScript{}, 0.1);
+        platform::SdlInput sdl(input.state());
+        Open(2);
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = c.windowEvent;
+        sdl.Handle(event);
+        input.Run(3);
+        EXPECT_EQ(Time::timeScale(), 0.0f);
+        EXPECT_TRUE(Shown("UI/PausePanel"));
+        input.Run(50);  // it waits for the player, however long
+        EXPECT_TRUE(Shown("UI/PausePanel"));
+        Click("UI/PausePanel/Box/Resume");
+        input.Run(4);
+        EXPECT_EQ(Time::timeScale(), 1.0f);
+        EXPECT_FALSE(Shown("UI/PausePanel"));
+    }
+}
+
+TEST_F(LevelFlow, FocusLossLeavesAResultPanelAlone) {
+    testing::ScriptedInput input(game, InputScript{}, 0.1);
+    Open(2);
+    game.activeScene().Find("UI/Lose")->SetActive(true);
+    input.state().NoteFocusLost();
+    input.Run(2);
+    EXPECT_FALSE(Shown("UI/PausePanel"));
+    EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
 TEST_F(LevelFlow, ResultPanelsLeadToTheNextLevelTheSameLevelAndTheMenu) {

@@ -179,6 +179,35 @@ TEST_F(Leaderboard, RowsShowLevelsWinsAndDeathsOfEachPlayer) {
     EXPECT_EQ(Column(3), (std::vector<std::string>{"1.5k", "0", "0", "0"}));
 }
 
+TEST_F(Leaderboard, ALongListIsBuiltAFewRowsAFrameInRankingOrder) {
+    for (int i = 0; i < 5; ++i)
+        AddPlayer("device-" + std::to_string(i), "Player" + std::to_string(i), 500 - i, {});
+    AddPlayer("device-me", "MeMyself", 0, {});
+    Open();
+    manager->RowsPerFrame = 2;
+    ASSERT_TRUE(AwaitReplies(game, [&] { return Lines(game.log(), "EXP Leaderboard retrieved.") == 1; }));
+    Transform& content = manager->ContentTransform->transform();
+    EXPECT_EQ(content.childCount(), 2);  // the frame the list arrived
+    game.RunFrames(1);
+    EXPECT_EQ(content.childCount(), 4);
+    game.RunFrames(1);
+    EXPECT_EQ(content.childCount(), 6);
+    game.RunFrames(1);
+    EXPECT_EQ(content.childCount(), 6);
+    AwaitRowsFilled();
+    EXPECT_EQ(Column(2),
+              (std::vector<std::string>{"Player0", "Player1", "Player2", "Player3", "Player4", "MeMyself"}));
+
+    // A refresh while rows are still being built starts over with the new list alone.
+    manager->GetLeaderboard();
+    ASSERT_TRUE(AwaitReplies(game, [&] { return Lines(game.log(), "EXP Leaderboard retrieved.") == 2; }));
+    manager->GetLeaderboard();
+    ASSERT_TRUE(AwaitReplies(game, [&] { return Lines(game.log(), "EXP Leaderboard retrieved.") == 3; }));
+    game.RunFrames(4);
+    AwaitRowsFilled();
+    EXPECT_EQ(Column(0), (std::vector<std::string>{"1", "2", "3", "4", "5", "6"}));
+}
+
 TEST_F(Leaderboard, OfflineAtStartLogsInWhenTheNetworkComesAndOnlyOnce) {
     AddPlayer("device-me", "MeMyself", 0, {});
     device.reachability = NetworkReachability::NotReachable;
