@@ -123,7 +123,7 @@ protected:
             script +=
                 fmt::format("{{\"t\":{},\"kind\":\"up\",\"finger\":0,\"pos\":[{},{}]}}\n", t + 0.1, x, y);
         };
-        tap(1.0, 640, 34);  // the main menu's Leaderboard button
+        tap(1.0, 640, 129);  // the main menu's Leaderboard button (above the banner strip)
         if (!name.empty()) {
             tap(4.0, 640, 375);  // the name field
             script += fmt::format("{{\"t\":4.4,\"kind\":\"text\",\"text\":\"{}\"}}\n", name);
