@@ -13,7 +13,10 @@
 #include <sys/wait.h>
 
 #include <fmt/format.h>
+#include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -69,6 +72,63 @@ std::string ReadAll(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
+/// The centre of the object at `path` ("UI/NamePanel/Box/Field") of a scene document, in
+/// pixels with y up, on a 1280x720 screen that shows the 1080x1920 layout fitted to its height.
+/// Read from the document, so that the taps follow the buttons when the layout changes.
+glm::vec2 TapPoint(const std::string& document, const std::string& path) {
+    using nlohmann::json;
+    const json scene = json::parse(ReadAll(fs::path(LUVORA_SOURCE_DIR) / document));
+    auto rectTransformOf = [](const json& object) {
+        json rect = {{"anchorMin", {0.5, 0.5}},
+                     {"anchorMax", {0.5, 0.5}},
+                     {"anchoredPosition", {0, 0}},
+                     {"sizeDelta", {100, 100}},
+                     {"pivot", {0.5, 0.5}}};
+        if (object.contains("prefab")) {
+            const json prefab =
+                json::parse(ReadAll(fs::path(LUVORA_SOURCE_DIR) / object["prefab"].get<std::string>()));
+            for (const json& c : prefab["components"])
+                if (c["type"] == "RectTransform") rect.update(c);
+            if (object.contains("overrides") && object["overrides"].contains(".") &&
+                object["overrides"]["."].contains("RectTransform"))
+                rect.update(object["overrides"]["."]["RectTransform"]);
+        }
+        for (const json& c : object.value("components", json::array()))
+            if (c["type"] == "RectTransform") rect.update(c);
+        return rect;
+    };
+    constexpr float kScale = 720.0f / 1920.0f;
+    glm::vec2 low(0.0f), size(1280.0f / kScale, 1920.0f);  // the canvas, in layout units
+    const json* children = &scene["objects"];
+    std::size_t start = 0;
+    bool canvas = true;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        const std::string name = path.substr(start, end - start);
+        start = end + 1;
+        const json* found = nullptr;
+        for (const json& child : *children)
+            if (child.value("name", "") == name) found = &child;
+        if (!found) return glm::vec2(-1.0f);
+        if (!canvas) {  // the canvas itself fills the screen
+            const json rect = rectTransformOf(*found);
+            auto v = [&](const char* key) {
+                return glm::vec2(rect[key][0].get<float>(), rect[key][1].get<float>());
+            };
+            const glm::vec2 anchorLow = low + size * v("anchorMin"), anchorHigh = low + size * v("anchorMax");
+            const glm::vec2 childSize = anchorHigh - anchorLow + v("sizeDelta");
+            const glm::vec2 pivotAt =
+                anchorLow + (anchorHigh - anchorLow) * v("pivot") + v("anchoredPosition");
+            low = pivotAt - childSize * v("pivot");
+            size = childSize;
+        }
+        canvas = false;
+        static const json kNoChildren = json::array();
+        children = found->contains("children") ? &(*found)["children"] : &kNoChildren;
+    }
+    return (low + size * 0.5f) * kScale;
+}
+
 /// What a player's profile holds that the others' leaderboard shows.
 struct Shown {
     std::int32_t level = 0;
@@ -116,18 +176,20 @@ protected:
     /// From the main menu: the Leaderboard button, then (a new player) the name typed and sent.
     /// Frames keep real time so that the server's replies come between the taps as for a player.
     int VisitLeaderboard(const std::string& player, const std::string& name) {
-        // 1280x720 shows the 1080x1920 layout at 0.375 around the centre (pixels, y up).
         std::string script = "{\"kind\":\"clock\",\"dt\":0.016666666666666666}\n";
-        auto tap = [&](double t, int x, int y) {
-            script += fmt::format("{{\"t\":{},\"kind\":\"down\",\"finger\":0,\"pos\":[{},{}]}}\n", t, x, y);
+        auto tap = [&](double t, const char* document, const char* object) {
+            const glm::vec2 at = TapPoint(document, object);
+            EXPECT_GE(at.x, 0.0f) << document << " has no " << object;
             script +=
-                fmt::format("{{\"t\":{},\"kind\":\"up\",\"finger\":0,\"pos\":[{},{}]}}\n", t + 0.1, x, y);
+                fmt::format("{{\"t\":{},\"kind\":\"down\",\"finger\":0,\"pos\":[{},{}]}}\n", t, at.x, at.y);
+            script += fmt::format("{{\"t\":{},\"kind\":\"up\",\"finger\":0,\"pos\":[{},{}]}}\n", t + 0.1,
+                                  at.x, at.y);
         };
-        tap(1.0, 640, 129);  // the main menu's Leaderboard button (above the banner strip)
+        tap(1.0, "content/scenes/MainMenu.json", "UI/Leaderboard");
         if (!name.empty()) {
-            tap(4.0, 640, 375);  // the name field
+            tap(4.0, "content/scenes/Leaderboard.json", "UI/NamePanel/Box/Field");
             script += fmt::format("{{\"t\":4.4,\"kind\":\"text\",\"text\":\"{}\"}}\n", name);
-            tap(4.8, 640, 289);  // Submit
+            tap(4.8, "content/scenes/Leaderboard.json", "UI/NamePanel/Box/Submit");
         }
         const fs::path path = fs::path(folder_) / (player + "-leaderboard.jsonl");
         std::ofstream(path) << script;
