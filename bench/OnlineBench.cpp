@@ -192,7 +192,7 @@ void BM_LeaderboardRowsArrive(benchmark::State& state) {
                                static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
     state.counters["rows_filled"] = RowsFilled(bench.engine, 100) ? 1 : 0;
 }
-BENCHMARK(BM_LeaderboardRowsArrive)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LeaderboardRowsArrive)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace luvora
