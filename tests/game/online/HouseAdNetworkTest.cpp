@@ -71,11 +71,13 @@ class HouseAds : public ::testing::Test {
 protected:
     std::unique_ptr<HouseAdNetwork> Network(const std::string& url, std::function<double()> clock = {}) {
         HouseAdNetwork::Options options;
-        options.cacheFolder = (std::filesystem::path(game.dataPath()) / "ads-cache").string();
         options.clock = std::move(clock);
         options.connectTimeout = std::chrono::milliseconds(2000);
         options.requestTimeout = std::chrono::milliseconds(3000);
-        return std::make_unique<HouseAdNetwork>(url, game.engine().mainThread(), options);
+        auto network = std::make_unique<HouseAdNetwork>(options);
+        network->Connect(url, game.engine().mainThread(),
+                         (std::filesystem::path(game.dataPath()) / "ads-cache").string());
+        return network;
     }
     /// Frames until nothing is in flight.
     void Settle(HouseAdNetwork& network) {
@@ -144,7 +146,8 @@ TEST_F(HouseAds, RepliesThatAreNotACreativeFailTheLoad) {
         {std::string("not json"), std::string("[1,2]"), "{" + good + "}",  // no media address
          "{" + good + R"(,"mediaUrl":"/v1/ads/media/../../../etc/passwd"})",
          "{" + good + R"(,"mediaUrl":"http://elsewhere.example/x.png"})",
-         std::string(R"({"id":"x","kind":"banner","mediaType":"picture","title":"T","callToAction":"Go","feature":"skins","mediaUrl":"/v1/ads/media/x.png"})")}) {
+         std::string(
+             R"({"id":"x","kind":"banner","mediaType":"picture","title":"T","callToAction":"Go","feature":"skins","mediaUrl":"/v1/ads/media/x.png"})")}) {
         test::FakeServer server(reply(body));
         auto network = Network(server.Url());
         std::vector<std::string> events;
