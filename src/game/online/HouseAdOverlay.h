@@ -37,7 +37,7 @@ public:
     enum class Style { Banner, Interstitial, Rewarded };
 
     static constexpr float kInterstitialCloseDelay = 3.0f;  ///< s before the card can be closed
-    static constexpr float kBannerMaxWidth = 640.0f;        ///< canvas units (the pictures' own width)
+    static constexpr float kBannerMaxWidth = 576.0f;        ///< canvas units: 90 high, under the menus' buttons
     static constexpr float kBannerAspect = 6.4f;            ///< width / height of the strip's pictures
 
     struct Callbacks {
