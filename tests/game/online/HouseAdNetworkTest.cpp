@@ -231,6 +231,15 @@ TEST_F(ShownHouseAds, ARewardedClipClosedEarlyEarnsNothing) {
     HouseAdOverlay* overlay = network->fullScreenOverlay();
     ASSERT_NE(overlay, nullptr);
     EXPECT_TRUE(overlay->closeButtonShown());
+    // The clip's pictures reach the screen's image as the decoder delivers them.
+    const Image* picture = Part(overlay->gameObject(), "Picture").GetComponent<Image>();
+    ASSERT_TRUE(picture->texture);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (picture->texture->width != 640 && std::chrono::steady_clock::now() < deadline) {
+        game.RunFrames(1, 0.0);  // the clip waits at its first picture
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(picture->texture->width, 640);
     game.RunFrames(100, 0.05);  // 5 s of a 12 s clip
     EXPECT_EQ(overlay->countdownText(), "Reward in 7 s");
     overlay->PressClose();
