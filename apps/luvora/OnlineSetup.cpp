@@ -28,31 +28,30 @@ OnlineSetup::OnlineSetup() = default;
 
 OnlineSetup::~OnlineSetup() {
     if (engine_) engine_->RemoveSystem(pump_);
-    if (ads_ && AdNetwork::Current() == ads_.get()) AdNetwork::SetCurrent(nullptr);
-    ads_.reset();
+    if (ads_) ads_->Disconnect();  // the network itself outlives the engine's scenes
     if (client_ && Backend::Current() == client_.get()) Backend::SetCurrent(nullptr);
     Backend::SetDescription("off");
     client_.reset();
     if (server_) server_->Stop();
 }
 
-void OnlineSetup::StartAds(const std::string& url, const std::string& dataFolder, bool askPrivacy) {
-    HouseAdNetwork::Options options;
-    options.cacheFolder = (std::filesystem::path(dataFolder) / "ads-cache").string();
-    options.askPrivacy = askPrivacy;
-    ads_ = std::make_unique<HouseAdNetwork>(url, Engine::Current().mainThread(), options);
-    AdNetwork::SetCurrent(ads_.get());
+void OnlineSetup::ConnectAds(const std::string& url, const std::string& dataFolder) {
+    if (!ads_) return;
+    ads_->Connect(url, Engine::Current().mainThread(),
+                  (std::filesystem::path(dataFolder) / "ads-cache").string());
     engine_ = &Engine::Current();
-    pump_.network = ads_.get();
+    pump_.network = ads_;
     engine_->AddSystem(pump_);
+    Log::Info("Advertisements: house ads from {}", url.empty() ? "nowhere (no backend): no fill" : url);
 }
 
 std::optional<std::string> OnlineSetup::Start(const std::string& mode, const std::string& dataFolder,
-                                              bool askPrivacy) {
+                                              HouseAdNetwork* ads) {
+    ads_ = ads;
     std::string url = mode;
     if (mode == "off") {
         Backend::SetDescription("off");
-        StartAds("", dataFolder, askPrivacy);
+        ConnectAds("", dataFolder);
         return std::nullopt;
     }
     if (mode == "embedded") {
@@ -65,8 +64,8 @@ std::optional<std::string> OnlineSetup::Start(const std::string& mode, const std
         config.rateLimit = 0;  // one local player; its leaderboard sends a burst of row requests
         config.accessLog = [](const std::string&) {};
         // The game's own house ads, from its content folder.
-        const auto ads = std::filesystem::path(Engine::Current().projectRoot()) / "content" / "ads";
-        if (std::filesystem::exists(ads / "ads.json")) config.adsFolder = ads.string();
+        const auto houseAds = std::filesystem::path(Engine::Current().projectRoot()) / "content" / "ads";
+        if (std::filesystem::exists(houseAds / "ads.json")) config.adsFolder = houseAds.string();
         server_ = std::make_unique<backend::BackendServer>(config);
         try {
             server_->Start();
@@ -74,7 +73,7 @@ std::optional<std::string> OnlineSetup::Start(const std::string& mode, const std
             Log::Warning("The embedded backend did not start ({}): playing offline", problem.what());
             server_.reset();
             Backend::SetDescription("off (embedded server did not start)");
-            StartAds("", dataFolder, askPrivacy);
+            ConnectAds("", dataFolder);
             return std::nullopt;
         }
         url = "http://127.0.0.1:" + std::to_string(server_->Port());
@@ -85,7 +84,7 @@ std::optional<std::string> OnlineSetup::Start(const std::string& mode, const std
     Backend::SetCurrent(client_.get());
     Backend::SetDescription(mode == "embedded" ? "embedded (" + url + ")" : url);
     Log::Info("Backend: {}", Backend::Description());
-    StartAds(url, dataFolder, askPrivacy);
+    ConnectAds(url, dataFolder);
     return std::nullopt;
 }
 

@@ -40,12 +40,10 @@ public:
     OnlineSetup& operator=(const OnlineSetup&) = delete;
     /// `mode` is "embedded", "off" or a server address. Returns a one-line error when the mode is
     /// not one of them; an embedded server that does not start is logged and the game runs
-    /// logged out. The house ad network talks to the same server (none: every load is a no fill);
-    /// `askPrivacy` false keeps its privacy dialog away (scripted runs).
+    /// logged out. `ads`, when given, is connected to the same server (none: every load is a no
+    /// fill) and disconnected again when this goes.
     std::optional<std::string> Start(const std::string& mode, const std::string& dataFolder,
-                                     bool askPrivacy = true);
-
-    HouseAdNetwork* ads() const { return ads_.get(); }
+                                     HouseAdNetwork* ads = nullptr);
 
 private:
     /// Runs the ad network's delayed loads once a frame.
@@ -55,11 +53,11 @@ private:
             if (network) network->Poll();
         }
     };
-    void StartAds(const std::string& url, const std::string& dataFolder, bool askPrivacy);
+    void ConnectAds(const std::string& url, const std::string& dataFolder);
 
     std::unique_ptr<backend::BackendServer> server_;
     std::unique_ptr<HttpBackend> client_;
-    std::unique_ptr<HouseAdNetwork> ads_;
+    HouseAdNetwork* ads_ = nullptr;
     AdsPump pump_;
     Engine* engine_ = nullptr;
 };

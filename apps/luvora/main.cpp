@@ -12,6 +12,7 @@
 #include "game/menus/ShareUI.h"
 #include "game/online/AdNetwork.h"
 #include "game/online/AnalyticsService.h"
+#include "game/online/HouseAdNetwork.h"
 #include "game/online/LocalNotifications.h"
 #include "game/online/LocalSocialSdk.h"
 #include "game/online/ReminderSchedule.h"
@@ -54,7 +55,7 @@ struct Options {
     std::string backend = "embedded";  // embedded, off or a server address
     std::string deviceId;              // replaces the device's identifier when set
     bool deliverReminders = false;     // show the reminders that are due, then exit
-    std::string ads = "scripted";      // the ad network: scripted (every advertisement fills) or off
+    std::string ads = "house";         // the ad network: house (the backend's), scripted or off
 };
 
 constexpr double kScriptFrameSeconds = 1.0 / 60.0;
@@ -212,8 +213,9 @@ int main(int argc, char** argv) {
     cli.add_flag("--deliver-reminders", options.deliverReminders,
                  "show the reminders that are due (dropping those more than a day late), then exit");
     cli.add_option("--ads", options.ads,
-                   "the ad network: scripted (every advertisement fills at once) or off")
-        ->check(CLI::IsMember({"scripted", "off"}))
+                   "the ad network: house (the backend's house ads; none with --backend off), "
+                   "scripted (every advertisement fills at once) or off")
+        ->check(CLI::IsMember({"house", "scripted", "off"}))
         ->capture_default_str();
     CLI11_PARSE(cli, argc, argv);
     const auto windowSize = luvora::platform::ParseWindowSize(options.size);
@@ -293,7 +295,16 @@ int main(int argc, char** argv) {
     // The ad network outlives the engine: the scenes' AdsManagers unsubscribe from it when the
     // engine destroys them.
     std::unique_ptr<luvora::AdNetwork> ads;
+    luvora::HouseAdNetwork* houseAds = nullptr;
     if (options.ads == "scripted") ads = std::make_unique<luvora::ScriptedAdNetwork>();
+    if (options.ads == "house") {
+        luvora::HouseAdNetwork::Options houseOptions;
+        // A scripted run plays its own taps: the privacy dialog would take them.
+        houseOptions.askPrivacy = !replaying;
+        auto network = std::make_unique<luvora::HouseAdNetwork>(houseOptions);
+        houseAds = network.get();
+        ads = std::move(network);
+    }
     struct UninstallAds {
         ~UninstallAds() { luvora::AdNetwork::SetCurrent(nullptr); }
     } uninstallAds;
@@ -375,8 +386,7 @@ int main(int argc, char** argv) {
     std::optional<luvora::DeviceIdOverride> deviceId;
     if (!options.deviceId.empty()) deviceId.emplace(options.deviceId);
     luvora::OnlineSetup online;
-    // A scripted run plays its own taps: the privacy dialog would take them.
-    if (auto error = online.Start(options.backend, luvora::Application::persistentDataPath(), !replaying)) {
+    if (auto error = online.Start(options.backend, luvora::Application::persistentDataPath(), houseAds)) {
         std::fprintf(stderr, "luvora: %s\n", error->c_str());
         return 1;
     }

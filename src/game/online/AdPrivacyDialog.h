@@ -24,8 +24,8 @@ public:
         "Luvora shows advertisements for its own features: new skins, the endless mode, the "
         "leaderboard. They come from the game's server, which counts how often each one is shown, "
         "tapped and watched to the end, without knowing who you are.\n\n"
-        "With your permission the game may also tell the server your device's identifier with "
-        "those counts (tracking). You can change both choices in Settings at any time.";
+        "Tracking would let advertisements be picked for you with your device's identifier: the "
+        "game asks first and keeps your answer. You can change both choices in Settings at any time.";
     static constexpr const char* kTrackingLabel = "Allow tracking with my device's identifier";
 
     /// Opens the dialog in the survivors' scene with the switch set to `tracking`.

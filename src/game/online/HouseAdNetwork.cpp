@@ -30,6 +30,7 @@ using nlohmann::json;
 /// What the replies still queued hold on to: they find the network gone when it is.
 struct HouseAdNetwork::Shared {
     HouseAdNetwork* network = nullptr;
+    bool connected = true;  ///< false after Disconnect(): the scenes are the engine's to tear down
 };
 
 using LoadOutcome = std::variant<HouseCreative, AdError>;
@@ -228,6 +229,8 @@ public:
     }
 
     bool loaded() const { return creative_.has_value(); }
+    /// The network disconnects: take what is on screen away now, while the engine still runs.
+    virtual void Detach() {}
 
 protected:
     virtual void Loaded() = 0;
@@ -241,7 +244,8 @@ protected:
             if (*token) work();
         });
     }
-    HouseAdNetwork* network() const { return shared_->network; }
+    /// The network while it is connected, else none.
+    HouseAdNetwork* network() const { return shared_->connected ? shared_->network : nullptr; }
 
     std::shared_ptr<Shared> shared_;
     std::string kind_;
@@ -296,6 +300,7 @@ public:
         shown_ = false;
         TakeDown();
     }
+    void Detach() override { TakeDown(); }
 
 private:
     void Loaded() override {
@@ -316,7 +321,9 @@ private:
     }
 
     void TakeDown() {
-        if (HouseAdOverlay* overlay = overlay_.Get(); overlay && Engine::TryCurrent()) overlay->Dismiss();
+        // Once disconnected the engine tears the scenes down itself.
+        if (HouseAdOverlay* overlay = overlay_.Get(); overlay && network() && Engine::TryCurrent())
+            overlay->Dismiss();
         overlay_ = nullptr;
     }
 
@@ -345,9 +352,7 @@ class HouseAdNetwork::FullScreen : public Interface, public Slot {
 public:
     explicit FullScreen(std::shared_ptr<Shared> shared)
         : Slot(std::move(shared), kRewarded ? "rewarded" : "interstitial", true) {}
-    ~FullScreen() override {
-        if (HouseAdOverlay* overlay = overlay_.Get(); overlay && Engine::TryCurrent()) overlay->Dismiss();
-    }
+    ~FullScreen() override = default;  // its overlay goes with Disconnect() or with the engine
 
     void Load() override { RequestLoad(); }
     bool IsLoaded() const override { return loaded(); }
@@ -424,32 +429,47 @@ public:
 // ---------------------------------------------------------------------------------------------
 // The network.
 
-HouseAdNetwork::HouseAdNetwork(std::string baseUrl, MainThreadQueue& replies, Options options)
-    : baseUrl_(std::move(baseUrl)),
-      replies_(replies),
-      options_(std::move(options)),
-      shared_(std::make_shared<Shared>()) {
-    while (!baseUrl_.empty() && baseUrl_.back() == '/') baseUrl_.pop_back();
+HouseAdNetwork::HouseAdNetwork(Options options)
+    : options_(std::move(options)), shared_(std::make_shared<Shared>()) {
     shared_->network = this;
     interstitial_ = std::make_unique<HouseInterstitial>(shared_);
     rewarded_ = std::make_unique<FullScreen<AdRewarded>>(shared_);
+}
+
+HouseAdNetwork::~HouseAdNetwork() {
+    Disconnect();
+    interstitial_.reset();
+    rewarded_.reset();
+    shared_->network = nullptr;  // banners the game still holds find it gone
+}
+
+void HouseAdNetwork::Connect(std::string baseUrl, MainThreadQueue& replies, std::string cacheFolder) {
+    if (replies_ || worker_.joinable()) return;
+    baseUrl_ = std::move(baseUrl);
+    cacheFolder_ = std::move(cacheFolder);
+    while (!baseUrl_.empty() && baseUrl_.back() == '/') baseUrl_.pop_back();
+    replies_ = &replies;
     static const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     (void)curlReady;
     worker_ = std::thread([this] { Work(); });
 }
 
-HouseAdNetwork::~HouseAdNetwork() {
+void HouseAdNetwork::Disconnect() {
+    if (!replies_) return;
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
         queue_.clear();
     }
     wake_.notify_all();
-    worker_.join();
-    if (AdPrivacyDialog* dialog = dialog_.Get(); dialog && Engine::TryCurrent()) dialog->Dismiss();
-    interstitial_.reset();
-    rewarded_.reset();
-    shared_->network = nullptr;  // banners the game still holds, and queued replies, find it gone
+    if (worker_.joinable()) worker_.join();
+    if (Engine::TryCurrent()) {
+        if (AdPrivacyDialog* dialog = dialog_.Get()) dialog->Dismiss();
+        if (HouseAdOverlay* overlay = fullScreen.Get()) overlay->Dismiss();
+        for (Slot* slot : slots) slot->Detach();
+    }
+    replies_ = nullptr;
+    shared_->connected = false;
 }
 
 double HouseAdNetwork::RetryDelay(int failures) {
@@ -474,12 +494,14 @@ AdPrivacyDialog* HouseAdNetwork::privacyDialog() const {
 }
 
 void HouseAdNetwork::Later(std::function<void()> work) {
-    replies_.Post([shared = shared_, work = std::move(work)] {
-        if (shared->network) work();
+    if (!replies_) return;
+    replies_->Post([shared = shared_, work = std::move(work)] {
+        if (shared->network && shared->connected) work();
     });
 }
 
 void HouseAdNetwork::Enqueue(Job job) {
+    if (!replies_) return;                             // not connected (yet, or any more)
     if (job.kind.empty() && baseUrl_.empty()) return;  // an event with nowhere to go
     ++inFlight_;
     if (baseUrl_.empty()) {
@@ -543,7 +565,7 @@ void HouseAdNetwork::Work() {
                 try {
                     HouseCreative creative = ReadCreative(answer.body, job.kind);
                     const std::string name = creative.localPath;
-                    const std::filesystem::path local = std::filesystem::path(options_.cacheFolder) / name;
+                    const std::filesystem::path local = std::filesystem::path(cacheFolder_) / name;
                     creative.localPath = local.string();
                     std::error_code missing;
                     if (!saved.count(name) || !std::filesystem::exists(local, missing)) {
@@ -556,7 +578,7 @@ void HouseAdNetwork::Work() {
                                                                      : media.problem));
                         if (!SaveFile(local, media.body))
                             throw std::runtime_error("media " + name + ": cannot be saved in " +
-                                                     options_.cacheFolder);
+                                                     cacheFolder_);
                         saved.insert(name);
                     }
                     outcome = std::move(creative);
@@ -566,10 +588,10 @@ void HouseAdNetwork::Work() {
             }
         }
         if (stopping_) break;
-        replies_.Post([shared = shared_, done = std::move(job.done), outcome = std::move(outcome),
-                       report = job.kind.empty()] {
+        replies_->Post([shared = shared_, done = std::move(job.done), outcome = std::move(outcome),
+                        report = job.kind.empty()] {
             HouseAdNetwork* network = shared->network;
-            if (!network) return;
+            if (!network || !shared->connected) return;
             --network->inFlight_;
             if (report) {
                 if (const auto* error = std::get_if<AdError>(&outcome); error && !error->message.empty())

@@ -46,7 +46,7 @@ inline constexpr int kAdErrorUnavailable = -4;  ///< no server (`--backend off`)
 inline constexpr const char* kAdConsentKey = "AdsPrivacyConsent";       ///< "granted" or "denied"
 inline constexpr const char* kAdTrackingKey = "AdsTrackingAuthorized";  ///< "granted" or "denied"
 
-/// One worker thread sends the requests (ask for a creative, fetch its media into the cache
+/// Once connected, one worker thread sends the requests (ask for a creative, fetch its media into the cache
 /// folder, report an event) over one kept-alive libcurl connection; every outcome is posted to
 /// the main-thread queue, so no event is raised inside the call that caused it. An empty base
 /// address (`--backend off`) answers every load with a no fill.
@@ -60,19 +60,28 @@ public:
     struct Options {
         std::chrono::milliseconds connectTimeout{5000};
         std::chrono::milliseconds requestTimeout{15000};
-        std::string cacheFolder;        ///< where fetched media are kept (created when missing)
         std::function<double()> clock;  ///< seconds for the delays; empty: the engine's real time
         /// Show the privacy dialog when the player has not chosen yet (off for scripted runs,
         /// whose taps it would take).
         bool askPrivacy = true;
     };
 
-    HouseAdNetwork(std::string baseUrl, MainThreadQueue& replies, Options options);
-    /// Abandons queued requests and the one in flight (their replies never come), takes its
-    /// overlays off the screen and joins the worker.
-    ~HouseAdNetwork() override;
+    /// Made before the engine and kept until after it: the scenes' AdsManagers unsubscribe from
+    /// it when the engine destroys them. Requests wait for Connect().
+    explicit HouseAdNetwork(Options options);
+    ~HouseAdNetwork() override;  ///< disconnects
     HouseAdNetwork(const HouseAdNetwork&) = delete;
     HouseAdNetwork& operator=(const HouseAdNetwork&) = delete;
+
+    /// Starts the worker: requests go to `baseUrl` (like "http://127.0.0.1:8080"; empty: every
+    /// load is a no fill), replies to `replies`, fetched media into `cacheFolder` (created when
+    /// missing). Once.
+    void Connect(std::string baseUrl, MainThreadQueue& replies, std::string cacheFolder);
+    /// Before the engine goes: abandons queued requests and the one in flight (their replies
+    /// never come), takes its overlays and dialog off the screen and joins the worker. After
+    /// it the network raises nothing and touches no scene. Safe to call twice.
+    void Disconnect();
+    bool connected() const { return replies_ != nullptr; }
 
     void SetBuildConfiguration(const AdBuildConfiguration& configuration) override;
     void Init() override;
@@ -109,7 +118,6 @@ public:
     void Enqueue(Job job);
     void Later(std::function<void()> work);
     void Report(const HouseCreative& creative, const char* event);
-    MainThreadQueue& replies() { return replies_; }
     bool delayLoadAfterFailure() const { return delayLoadAfterFailure_; }
     void SetDelayLoadAfterFailure(bool enabled) { delayLoadAfterFailure_ = enabled; }
     double Now() const;
@@ -122,7 +130,8 @@ private:
     void StoreChoice(bool consent, bool tracking);
 
     std::string baseUrl_;
-    MainThreadQueue& replies_;
+    std::string cacheFolder_;
+    MainThreadQueue* replies_ = nullptr;  ///< none before Connect() and after Disconnect()
     Options options_;
     AdBuildConfiguration build_;
     std::string userId_;

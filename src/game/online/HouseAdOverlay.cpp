@@ -140,9 +140,12 @@ void HouseAdOverlay::BuildCard(const HouseAdView& view) {
     tap->normalColor = tap->highlightedColor = kWhite;  // the picture keeps its colours under the pointer
     tap->onClick.Subscribe([this] { PressCallToAction(); });
 
-    GameObject* action = MakeButton(scene, root, "CallToAction", view.callToAction, kYellow, kWhite, 34,
-                                    [this] { PressCallToAction(); });
-    Place(*action, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {360, 76});
+    if (style_ == Style::Rewarded) {
+        // A card's picture carries its own button; a clip gets one below it.
+        GameObject* action = MakeButton(scene, root, "CallToAction", view.callToAction, kYellow, kWhite, 34,
+                                        [this] { PressCallToAction(); });
+        Place(*action, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 40}, {360, 76});
+    }
 
     GameObject* close = MakeButton(scene, root, "Close", "X", kShade, kWhite, 40, [this] { PressClose(); });
     Place(*close, {1, 1}, {1, 1}, {1, 1}, {-24, -24}, {72, 72});
@@ -150,12 +153,12 @@ void HouseAdOverlay::BuildCard(const HouseAdView& view) {
     close->SetActive(style_ == Style::Rewarded);  // the card's appears after its delay
 
     GameObject* badge = scene.CreateObject("Badge", &root);
-    Place(*badge, {0, 1}, {0, 1}, {0, 1}, {24, -24}, {420, 56});
+    Place(*badge, {0, 1}, {0, 1}, {0, 1}, {24, -24}, {style_ == Style::Rewarded ? 300.0f : 240.0f, 56});
     badge->AddComponent<Image>()->color = kShade;
     GameObject* badgeText = scene.CreateObject("Label", badge);
     Place(*badgeText, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-24, 0});
     countdown_ = Label(*badgeText, "", 28, TextAnchor::MiddleLeft, kWhite);
-    countdown_->text = style_ == Style::Rewarded ? countdownText() : "Advertisement: " + view.title;
+    countdown_->text = style_ == Style::Rewarded ? countdownText() : "Advertisement";
 }
 
 void HouseAdOverlay::Dismiss() {

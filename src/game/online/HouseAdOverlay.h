@@ -28,17 +28,19 @@ struct HouseAdView {
 /// real time, since a full-screen advertisement pauses the game.
 ///   Banner: a strip of the picture's proportions, as wide as the screen allows (at most
 ///     `kBannerMaxWidth` units), at the bottom edge, centred; a tap on it is a click.
-///   Interstitial: the picture over the whole screen with its call to action; the close
+///   Interstitial: the picture over the whole screen (a tap on it is a click); the close
 ///     button appears after `kInterstitialCloseDelay` seconds.
-///   Rewarded: the clip over the whole screen, a countdown of the seconds left and a close
-///     button from the start; closing early earns nothing, the end of the countdown earns.
+///   Rewarded: the clip over the whole screen with its call to action below, a countdown of
+///     the seconds left and a close button from the start; closing early earns nothing, the end of the
+///     countdown earns.
 class HouseAdOverlay : public Component {
 public:
     enum class Style { Banner, Interstitial, Rewarded };
 
     static constexpr float kInterstitialCloseDelay = 3.0f;  ///< s before the card can be closed
-    static constexpr float kBannerMaxWidth = 960.0f;        ///< canvas units
-    static constexpr float kBannerAspect = 6.4f;            ///< width / height of the strip's pictures
+    static constexpr float kBannerMaxWidth =
+        384.0f;                                   ///< canvas units: 60 high, below the menu's lowest button
+    static constexpr float kBannerAspect = 6.4f;  ///< width / height of the strip's pictures
 
     struct Callbacks {
         std::function<void()> clicked;             ///< the picture or its call to action was tapped

@@ -71,11 +71,13 @@ class HouseAds : public ::testing::Test {
 protected:
     std::unique_ptr<HouseAdNetwork> Network(const std::string& url, std::function<double()> clock = {}) {
         HouseAdNetwork::Options options;
-        options.cacheFolder = (std::filesystem::path(game.dataPath()) / "ads-cache").string();
         options.clock = std::move(clock);
         options.connectTimeout = std::chrono::milliseconds(2000);
         options.requestTimeout = std::chrono::milliseconds(3000);
-        return std::make_unique<HouseAdNetwork>(url, game.engine().mainThread(), options);
+        auto network = std::make_unique<HouseAdNetwork>(options);
+        network->Connect(url, game.engine().mainThread(),
+                         (std::filesystem::path(game.dataPath()) / "ads-cache").string());
+        return network;
     }
     /// Frames until nothing is in flight.
     void Settle(HouseAdNetwork& network) {
@@ -144,7 +146,8 @@ TEST_F(HouseAds, RepliesThatAreNotACreativeFailTheLoad) {
         {std::string("not json"), std::string("[1,2]"), "{" + good + "}",  // no media address
          "{" + good + R"(,"mediaUrl":"/v1/ads/media/../../../etc/passwd"})",
          "{" + good + R"(,"mediaUrl":"http://elsewhere.example/x.png"})",
-         std::string(R"({"id":"x","kind":"banner","mediaType":"picture","title":"T","callToAction":"Go","feature":"skins","mediaUrl":"/v1/ads/media/x.png"})")}) {
+         std::string(
+             R"({"id":"x","kind":"banner","mediaType":"picture","title":"T","callToAction":"Go","feature":"skins","mediaUrl":"/v1/ads/media/x.png"})")}) {
         test::FakeServer server(reply(body));
         auto network = Network(server.Url());
         std::vector<std::string> events;
@@ -228,6 +231,15 @@ TEST_F(ShownHouseAds, ARewardedClipClosedEarlyEarnsNothing) {
     HouseAdOverlay* overlay = network->fullScreenOverlay();
     ASSERT_NE(overlay, nullptr);
     EXPECT_TRUE(overlay->closeButtonShown());
+    // The clip's pictures reach the screen's image as the decoder delivers them.
+    const Image* picture = Part(overlay->gameObject(), "Picture").GetComponent<Image>();
+    ASSERT_TRUE(picture->texture);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (picture->texture->width != 640 && std::chrono::steady_clock::now() < deadline) {
+        game.RunFrames(1, 0.0);  // the clip waits at its first picture
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(picture->texture->width, 640);
     game.RunFrames(100, 0.05);  // 5 s of a 12 s clip
     EXPECT_EQ(overlay->countdownText(), "Reward in 7 s");
     overlay->PressClose();
