@@ -11,6 +11,7 @@ luvora_include_root(luvora_backend src/backend)
 target_link_libraries(luvora_backend PUBLIC Boost::headers nlohmann_json::nlohmann_json fmt::fmt Threads::Threads
                       SQLite::SQLite3 PkgConfig::PQXX)
 luvora_warnings(luvora_backend)
+luvora_precompiled_headers(luvora_backend)
 
 add_executable(luvora-backend ${CMAKE_SOURCE_DIR}/apps/luvora-backend/main.cpp)
 target_link_libraries(luvora-backend PRIVATE luvora_backend CLI11::CLI11)
@@ -33,6 +34,7 @@ if(BUILD_TESTING)
   target_compile_definitions(luvora-backend-tests PRIVATE LUVORA_BACKEND_BINARY="$<TARGET_FILE:luvora-backend>"
                              LUVORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   luvora_warnings(luvora-backend-tests)
+  luvora_precompiled_headers(luvora-backend-tests <gtest/gtest.h>)
 
   # One private PostgreSQL server on a unix socket serves every PostgreSQL test; each test makes
   # a database of its own on it. Outside CI the tests skip when PostgreSQL is not installed.

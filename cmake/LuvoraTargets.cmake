@@ -11,6 +11,18 @@ function(luvora_warnings target)
   target_compile_options(${target} PRIVATE -ffp-contract=off)
 endfunction()
 
+# Headers that nearly every file includes, parsed once per target instead of once per file. A
+# clean build (CI makes three: debug, release, sanitizers) spends about half its time in them.
+# LUVORA_PCH=OFF builds without, to see that every file includes what it uses.
+option(LUVORA_PCH "precompile the common standard and third-party headers" ON)
+set(LUVORA_COMMON_HEADERS <functional> <map> <memory> <optional> <string> <string_view> <vector>
+    <nlohmann/json.hpp> <fmt/format.h> <glm/glm.hpp>)
+function(luvora_precompiled_headers target)
+  if(LUVORA_PCH)
+    target_precompile_headers(${target} PRIVATE ${LUVORA_COMMON_HEADERS} ${ARGN})
+  endif()
+endfunction()
+
 # Gives `target` the include root of one layer folder and nothing more:
 # <build>/include/<layer>/<layer> -> src/<layer>, so `#include "engine/Log.h"` keeps its form
 # while a layer sees only its own headers and those of the layers it links.
@@ -31,6 +43,7 @@ function(luvora_layer name dir)
   add_library(${name} OBJECT ${sources})
   luvora_include_root(${name} ${dir})
   luvora_warnings(${name})
+  luvora_precompiled_headers(${name})
 endfunction()
 
 # Links every layer object library directly (objects only propagate to direct dependents).
