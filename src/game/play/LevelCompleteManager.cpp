@@ -11,6 +11,7 @@
 #include "game/core/SoundEffectsManager.h"
 #include "game/online/AdDisplayManager.h"
 #include "game/online/AnalyticsManager.h"
+#include "game/play/GeneratedMazeStart.h"
 #include "game/profile/CoinManager.h"
 #include "game/profile/PlayerLevelManager.h"
 #include "game/profile/SaveManager.h"
@@ -134,7 +135,14 @@ bool LevelCompleteManager::Assisted() const {
     return TImeManager::instance && TImeManager::instance->AssistActive;
 }
 
+bool LevelCompleteManager::KeepsRecords() const {
+    // A generated maze plays with the endless choices but is not the chosen shape: its time
+    // must not stand as that shape's best.
+    return !IsEndlessLevel || !FindObjectOfType<GeneratedMazeStart>(true);
+}
+
 std::optional<RecordTime> LevelCompleteManager::BestSoFar(RunMode mode) const {
+    if (!KeepsRecords()) return std::nullopt;
     const PlayerRecords& records = PlayerRecords::Current();
     if (!IsEndlessLevel) return records.BestLevel(LevelBuildIndex(), mode);
     if (!SaveManager::instance) return std::nullopt;
@@ -144,6 +152,7 @@ std::optional<RecordTime> LevelCompleteManager::BestSoFar(RunMode mode) const {
 bool LevelCompleteManager::RecordWin(float playingTime, RunMode mode,
                                      std::optional<RecordTime>& previous) const {
     previous = BestSoFar(mode);
+    if (!KeepsRecords()) return false;
     PlayerRecords& records = PlayerRecords::Current();
     if (!IsEndlessLevel) return records.OfferLevel(LevelBuildIndex(), playingTime, mode);
     if (!SaveManager::instance) return false;  // no shape to file it under
@@ -167,8 +176,9 @@ std::string BallsLine(int in, int total) {
 
 void LevelCompleteManager::ShowRecordLabels(bool exclusive, bool newBest,
                                             const std::optional<RecordTime>& previous, bool assisted) const {
-    SetLabel(exclusive ? ExclusiveWin_BestText : NormalWin_BestText,
-             newBest ? "New best!" : BestLine(previous));
+    SetLabel(exclusive ? ExclusiveWin_BestText : NormalWin_BestText, !KeepsRecords() ? ""
+                                                                     : newBest       ? "New best!"
+                                                                                     : BestLine(previous));
     SetLabel(exclusive ? ExclusiveWin_TargetText : NormalWin_TargetText,
              assisted ? "Assist: no exclusive win"
                       : "Exclusive target " + FormatRecordTime(ExclusiveWinTImeInSec));
@@ -225,7 +235,8 @@ void LevelCompleteManager::TimeManager_OnTimeOver(TImeManager*, const TimeEventA
     if (AudioSource* music = MusicAudioSource.Get()) music->volume = MusicVolumeDropToWhenWin;
     Play(LoseSound);
     SetLabel(Lose_BallsText, BallsLine(CurrentBall, TotalBall));
-    SetLabel(Lose_BestText, BestLine(BestSoFar(Assisted() ? RunMode::Assist : RunMode::Normal)));
+    if (KeepsRecords())
+        SetLabel(Lose_BestText, BestLine(BestSoFar(Assisted() ? RunMode::Assist : RunMode::Normal)));
     if (SaveManager::instance) SaveManager::instance->DeathCount += 1;
     if (PlayerLevelManager::Instance) PlayerLevelManager::Instance->AddExp(GiveExpOnLoss);
     AnalyticsManager::LogLevelFailed(LevelBuildIndex(), "Time Over");

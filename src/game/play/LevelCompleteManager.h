@@ -98,6 +98,8 @@ private:
     void ShowRecordLabels(bool exclusive, bool newBest, const std::optional<RecordTime>& previous,
                           bool assisted) const;
     bool Assisted() const;
+    /// False in a generated maze: it has no best of its own in the records.
+    bool KeepsRecords() const;
     void Play(const std::shared_ptr<AudioClip>& clip);
 
     Ref<TImeManager> timer_;

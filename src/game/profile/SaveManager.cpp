@@ -8,7 +8,9 @@
 #include "engine/TypeRegistry.h"
 #include "game/core/FirstInstance.h"
 #include "game/profile/DamagedSaveCopies.h"
+#include "game/profile/GhostTrace.h"
 #include "game/profile/PlayerLevelManager.h"
+#include "game/profile/PlayerRecords.h"
 #include "game/profile/ProfileNotice.h"
 #include "game/profile/SaveFileCodec.h"
 
@@ -303,6 +305,9 @@ void SaveManager::ResetData() {
             Log::Error("Cannot delete the profile {}: {}", path, error.message());
         }
     }
+    // The best times and ghost runs are the player's data too.
+    PlayerRecords::Current().Erase();
+    GhostTraces::Current().Erase();
     if (const Status flushed = FlushFolder(Application::persistentDataPath()); !flushed)
         Log::Warning("{}", flushed.Reason());
     ResetCloudData();

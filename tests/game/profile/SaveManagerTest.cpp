@@ -7,6 +7,8 @@
 #include "game/core/GameManager.h"
 #include "game/online/AdDisplayManager.h"
 #include "game/profile/DamagedSaveCopies.h"
+#include "game/profile/GhostTrace.h"
+#include "game/profile/PlayerRecords.h"
 #include "game/profile/ProfileNotice.h"
 #include "game/profile/SaveFileCodec.h"
 #include "support/FileFaults.h"
@@ -356,6 +358,22 @@ TEST(SaveManager, ResetRemovesTheBackupTooSoNoStartBringsTheProfileBack) {
     EXPECT_FALSE(fs::exists(folder.SaveFile() + ".backup"));
     auto game = folder.StartGame();
     EXPECT_EQ(LoadProfileScene(*game)->CurrentCoin, 1000);
+}
+
+TEST(SaveManager, ResetErasesTheBestTimesAndGhostRunsToo) {
+    DataFolder folder;
+    auto game = folder.StartGame();
+    SaveManager* p = LoadProfileScene(*game);
+    PlayerRecords::Current().OfferLevel(3, 12.0f, RunMode::Normal);
+    GhostTrace trace;
+    trace.balls = 1;
+    ASSERT_TRUE(trace.Add({{0.0f, 0.12f, 1.5f}}));
+    ASSERT_TRUE(GhostTraces::Current().Write("Level_03", trace));
+    p->ResetData();
+    EXPECT_FALSE(PlayerRecords::Current().BestLevel(3));
+    EXPECT_FALSE(fs::exists(folder.path() + "/records.json"));
+    EXPECT_FALSE(fs::exists(folder.path() + "/records.json.backup"));
+    EXPECT_FALSE(fs::exists(folder.path() + "/ghosts"));
 }
 
 TEST(SaveManager, NothingSavedAfterAResetBringsTheProfileBack) {
