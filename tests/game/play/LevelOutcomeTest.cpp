@@ -9,6 +9,7 @@
 #include "game/online/AnalyticsManager.h"
 #include "game/online/HeldAnalyticsService.h"
 #include "game/play/CountdownDisplay.h"
+#include "game/play/GeneratedMazeStart.h"
 #include "game/play/LevelCompleteManager.h"
 #include "game/play/TImeManager.h"
 #include "game/profile/CoinManager.h"
@@ -436,6 +437,20 @@ TEST_F(Level, EndlessResultsShowTheBallsAndTheBestOfThatShapeAndBallCount) {
     EXPECT_EQ(Best().text, "Best 0:30.0");
     EXPECT_EQ(Target().text, "Exclusive target 2:30.0");  // half of the 5 minutes chosen
     EXPECT_FALSE(PlayerRecords::Current().BestLevel(1));  // endless wins are no level's
+}
+
+TEST_F(Level, AGeneratedMazeKeepsNoBestUnderTheChosenShape) {
+    Load({.buildIndex = 19, .endless = true}, [](SaveManager& s) { s.EndlessLevel_ShapeSelectedIndex = 2; });
+    GameObject* start = game.activeScene().CreateObject("BallParent");
+    start->SetActive(false);  // only its presence matters here
+    start->AddComponent<GeneratedMazeStart>();
+    PlayedFor(20.0f);
+    Enter(0);
+    game.RunFrames(101);
+    ASSERT_TRUE(outcome->IsWon);
+    EXPECT_FALSE(outcome->WonNewBest);
+    EXPECT_FALSE(PlayerRecords::Current().BestEndless(2, 1));
+    EXPECT_EQ(Best().text, "");
 }
 
 TEST_F(Level, AnEndlessLossShowsTheBallsThatWereIn) {
