@@ -10,6 +10,8 @@
 #include "game/play/LevelCompleteManager.h"
 #include "game/play/TImeManager.h"
 
+#include <algorithm>
+
 namespace luvora {
 
 LUVORA_COMPONENT(GhostRun) {
@@ -41,6 +43,13 @@ void GhostRun::Start() {
     traceName_ = TraceName(Engine::Current().scenes().GetActiveScene().name,
                            assisted ? RunMode::Assist : RunMode::Normal);
     recorded_.balls = static_cast<int>(balls_.size());
+    // Room for the whole countdown (ten minutes at most) up front: a frame then never grows it.
+    const float limit =
+        TImeManager::instance ? std::min(TImeManager::instance->RemainingTimer, 600.0f) : 60.0f;
+    const auto samples =
+        static_cast<std::size_t>(std::max(limit, 1.0f) * static_cast<float>(recorded_.sampleRate)) + 1;
+    recorded_.positions.reserve(samples * balls_.size());
+    sample_.reserve(balls_.size());
     if (PlayOptions::GhostRuns()) ShowBestRun();
 }
 
