@@ -11,6 +11,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiFocus.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/Utf8.h"
 
@@ -127,7 +128,25 @@ std::optional<std::string> UiLayer::Init(const std::string& fontPath) {
     return std::nullopt;
 }
 
-void UiLayer::RoutePointers(InputState& input, glm::vec2 screen) { router_.Route(input, screen); }
+void UiLayer::RoutePointers(InputState& input, glm::vec2 screen) {
+    UiFocus::SetScreen(screen);  // menu keys find controls on the screen the player sees
+    router_.Route(input, screen);
+}
+
+void UiLayer::DrawFocusRing(glm::vec2 screen) {
+    if (!Engine::TryCurrent() || !UiFocus::ringVisible()) return;
+    const auto rect = UiLayout::ComputeScreenRect(UiFocus::current()->gameObject(), screen);
+    if (!rect) return;
+    // A light ring inside a dark one: seen on light and dark panels alike, and not by colour alone.
+    const float width = std::max(3.0f, screen.y * 0.005f);
+    const float rounding = std::min(18.0f, std::min(rect->size.x, rect->size.y) * 0.5f);
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    const ImVec2 lo(rect->position.x - width * 1.5f, rect->position.y - width * 1.5f);
+    const ImVec2 hi(rect->max().x + width * 1.5f, rect->max().y + width * 1.5f);
+    list->AddRect(ImVec2(lo.x - width, lo.y - width), ImVec2(hi.x + width, hi.y + width), IM_COL32(20, 20, 30, 230),
+                  rounding + width, 0, width * 1.2f);
+    list->AddRect(lo, hi, IM_COL32(255, 214, 0, 255), rounding, 0, width);
+}
 
 GLuint UiLayer::SpriteTexture(const std::string& path) {
     auto& texture = sprites_[path];
@@ -219,23 +238,23 @@ void UiLayer::DrawCanvases(glm::vec2 screen) {
     }
 }
 
-void UiLayer::Draw(glm::ivec2 size, bool tiltHelp) {
+void UiLayer::Draw(glm::ivec2 size, const std::string& help) {
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(size.x), static_cast<float>(size.y));
     io.DeltaTime = 1.0f / 60.0f;
     ImGui::NewFrame();
     DrawCanvases(glm::vec2(size));
+    DrawFocusRing(glm::vec2(size));
     ImDrawList* list = ImGui::GetForegroundDrawList();
 
-    if (tiltHelp) {
+    if (!help.empty()) {
         const float pixels = std::max(13.0f, static_cast<float>(size.y) * 0.022f);
-        const char* help = "Tilt: arrow keys / WASD / gamepad stick    Back: Esc    Full screen: F11";
-        const ImVec2 extent = font_->CalcTextSizeA(pixels, 1e9f, 0.0f, help);
+        const ImVec2 extent = font_->CalcTextSizeA(pixels, 1e9f, 0.0f, help.c_str());
         const ImVec2 at(12.0f, static_cast<float>(size.y) - extent.y - 12.0f);
         list->AddRectFilled(ImVec2(at.x - 8, at.y - 5), ImVec2(at.x + extent.x + 8, at.y + extent.y + 5),
                             IM_COL32(0, 0, 0, 110), 8.0f);
-        list->AddText(font_, pixels, at, IM_COL32(255, 255, 255, 220), help);
+        list->AddText(font_, pixels, at, IM_COL32(255, 255, 255, 220), help.c_str());
     }
 
     ImGui::Render();
