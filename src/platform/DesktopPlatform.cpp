@@ -30,7 +30,7 @@ namespace {
 std::string HelpText(const KeyBindings& keys) {
     return "Tilt: " + keys.KeysText(BoundAction::TiltLeft) + ", " + keys.KeysText(BoundAction::TiltRight) +
            ", " + keys.KeysText(BoundAction::TiltUp) + ", " + keys.KeysText(BoundAction::TiltDown) +
-           " / gamepad stick    Menus: arrows, " + keys.KeysText(BoundAction::Confirm) +
+           " / gamepad stick\nMenus: arrows, " + keys.KeysText(BoundAction::Confirm) +
            "    Back: " + keys.KeysText(BoundAction::Back) + "    Full screen: F11";
 }
 bool HasEnvironment(const char* name) {

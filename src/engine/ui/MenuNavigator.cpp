@@ -19,7 +19,8 @@
 namespace luvora {
 
 LUVORA_COMPONENT(MenuNavigator) {
-    type.Field("navigateWithoutPanel", &MenuNavigator::navigateWithoutPanel);
+    type.Field("navigateWithoutPanel", &MenuNavigator::navigateWithoutPanel)
+        .Field("firstSelected", &MenuNavigator::firstSelected);
 }
 
 namespace {
@@ -105,7 +106,7 @@ Selectable* MenuNavigator::Neighbour(const Selectable& from, glm::vec2 direction
 }
 
 Selectable* MenuNavigator::DefaultFocus(GameObject* panel, const std::vector<Selectable*>& controls) const {
-    Selectable* last = panel ? nullptr : rootFocus_.Get();
+    Selectable* last = panel ? nullptr : (rootFocus_ ? rootFocus_.Get() : firstSelected.Get());
     for (const auto& [where, control] : panelFocus_) {
         if (panel && where.Get() == panel) last = control.Get();
     }

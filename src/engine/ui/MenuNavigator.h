@@ -24,6 +24,8 @@ public:
     /// Whether keys reach controls outside any panel; false in levels, where arrows tilt the
     /// board and Enter must not press the pause button behind the player's back. Default true.
     bool navigateWithoutPanel = true;
+    /// Where the focus starts outside panels (the main action); none: the first control drawn.
+    Ref<Selectable> firstSelected;
 
     /// The controls keys can reach now: those of the open panel, else (when allowed) all;
     /// in drawing order. `panel` receives the open panel, or nullptr.

@@ -1,11 +1,13 @@
 // The shipped main menu used from the keyboard alone: every panel opens, every control in it can
 // be reached with the arrows, Enter presses, Escape closes and the focus comes back to its opener.
+#include "engine/Time.h"
 #include "engine/input/InputScript.h"
 #include "engine/ui/MenuNavigator.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiFocus.h"
+#include "game/play/TImeManager.h"
 #include "support/CaseNames.h"
 #include "support/HeadlessGame.h"
 #include "support/ScriptedInput.h"
@@ -43,9 +45,10 @@ std::string PathOf(const GameObject& object) {
 
 class MenuKeys : public ::testing::Test {
 protected:
+    explicit MenuKeys(int buildIndex = 0) : buildIndex_(buildIndex) {}
     void SetUp() override {
         ASSERT_FALSE(game.engine().scenes().LoadBuildList("content/build.json"));
-        ASSERT_EQ(game.engine().scenes().LoadSceneNow(0), std::nullopt);
+        ASSERT_EQ(game.engine().scenes().LoadSceneNow(buildIndex_), std::nullopt);
         input.Run(4);
         navigator = game.activeScene().Find("UI")->GetComponent<MenuNavigator>();
         ASSERT_NE(navigator, nullptr);
@@ -93,6 +96,7 @@ protected:
         for (Selectable* control : navigator->ReachableControls()) RouteTo(PathOf(control->gameObject()));
     }
 
+    int buildIndex_;
     HeadlessGame game;
     ScriptedInput input{game, InputScript{}, kFrame};
     MenuNavigator* navigator = nullptr;
@@ -186,6 +190,47 @@ TEST_F(MenuKeys, ATapHidesTheRingAndTheNextKeyOnlyShowsItAgain) {
     EXPECT_EQ(Focused(), "(none)");
     Press(MenuAction::Down);
     EXPECT_EQ(Focused(), where);
+}
+
+/// Level 1: the arrows tilt while it is played; its pause, loss and win panels take keys.
+class LevelKeys : public MenuKeys {
+protected:
+    LevelKeys() : MenuKeys(2) {}
+    bool Shown(const char* path) {
+        GameObject* object = game.activeScene().Find(path);
+        return object && object->activeInHierarchy();
+    }
+};
+
+TEST_F(LevelKeys, ArrowsAndEnterDuringPlayFocusNothing) {
+    Press(MenuAction::Down);
+    Press(MenuAction::Submit);
+    EXPECT_EQ(Focused(), "(none)");
+    EXPECT_FALSE(Shown("UI/PausePanel"));
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(LevelKeys, EscapePausesAndTheKeysResumeFromThePausePanel) {
+    Press(MenuAction::Back);
+    ASSERT_TRUE(Shown("UI/PausePanel"));
+    Press(MenuAction::Down);
+    EXPECT_EQ(Focused().rfind("UI/PausePanel/", 0), 0u) << Focused();
+    ExpectAllReachable();
+    Activate("UI/PausePanel/Box/Resume");
+    input.Run(6);
+    EXPECT_FALSE(Shown("UI/PausePanel"));
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST_F(LevelKeys, TheLossPanelsButtonsAreReachedAndPressedByKeys) {
+    TImeManager::instance->RemainingTimer = 0.01f;  // the countdown runs out
+    input.Run(4);
+    ASSERT_TRUE(Shown("UI/Lose"));
+    Press(MenuAction::Down);
+    EXPECT_EQ(Focused().rfind("UI/Lose/", 0), 0u) << Focused();
+    ExpectAllReachable();
+    Activate("UI/Lose/Retry");
+    EXPECT_TRUE(game.RunUntil([&] { return !Shown("UI/Lose"); }, 60, kFrame)) << "Retry reloads the level";
 }
 
 }  // namespace
