@@ -1,6 +1,7 @@
 // Font atlas, ImGui draw-list rendering with our own GL program, pointer routing to the UI.
 #include "platform/UiLayer.h"
 
+#include "engine/Accessibility.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
@@ -8,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/ScreenMarkers.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
@@ -148,6 +150,44 @@ void UiLayer::DrawFocusRing(glm::vec2 screen) {
     list->AddRect(lo, hi, IM_COL32(255, 214, 0, 255), rounding, 0, width);
 }
 
+void UiLayer::DrawScreenMarks(glm::vec2 screen) {
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    const ImU32 light = IM_COL32(255, 255, 255, 235), dark = IM_COL32(15, 15, 25, 220);
+    for (const ScreenMark& mark : ScreenMarkers::current()) {
+        const ImVec2 at(mark.position.x, screen.y - mark.position.y);
+        const float r = std::max(mark.radius, 6.0f);
+        switch (mark.kind) {
+            case ScreenMarkKind::EdgeArrow: {
+                // A light triangle in a dark outline, its tip toward the ball.
+                const ImVec2 way(mark.direction.x, -mark.direction.y);
+                const ImVec2 side(-way.y, way.x);
+                const ImVec2 tip(at.x + way.x * r * 0.5f, at.y + way.y * r * 0.5f);
+                const ImVec2 a(at.x - way.x * r * 0.5f + side.x * r * 0.45f,
+                               at.y - way.y * r * 0.5f + side.y * r * 0.45f);
+                const ImVec2 b(at.x - way.x * r * 0.5f - side.x * r * 0.45f,
+                               at.y - way.y * r * 0.5f - side.y * r * 0.45f);
+                list->AddTriangleFilled(tip, a, b, IM_COL32(255, 214, 0, 245));
+                list->AddTriangle(tip, a, b, dark, std::max(2.0f, r * 0.08f));
+                break;
+            }
+            case ScreenMarkKind::Ball:
+                list->AddCircle(at, r * 1.35f, dark, 0, std::max(2.0f, r * 0.22f));
+                list->AddCircle(at, r * 1.35f, light, 0, std::max(1.5f, r * 0.12f));
+                list->AddCircleFilled(at, std::max(2.5f, r * 0.28f), dark);
+                break;
+            case ScreenMarkKind::Goal:
+                // Two rings and a cross: a target, whatever its colour.
+                list->AddCircle(at, r, light, 0, std::max(2.0f, r * 0.06f));
+                list->AddCircle(at, r * 0.6f, light, 0, std::max(2.0f, r * 0.06f));
+                list->AddLine(ImVec2(at.x - r * 0.3f, at.y), ImVec2(at.x + r * 0.3f, at.y), light,
+                              std::max(2.0f, r * 0.05f));
+                list->AddLine(ImVec2(at.x, at.y - r * 0.3f), ImVec2(at.x, at.y + r * 0.3f), light,
+                              std::max(2.0f, r * 0.05f));
+                break;
+        }
+    }
+}
+
 GLuint UiLayer::SpriteTexture(const std::string& path) {
     auto& texture = sprites_[path];
     if (!texture) texture = LoadTextureOrFallback(path, path);  // a missing picture warns once and shows magenta
@@ -168,6 +208,7 @@ void UiLayer::DrawCanvases(glm::vec2 screen) {
     ImDrawList* list = ImGui::GetBackgroundDrawList();
     std::vector<WidgetPlacement> placements;
     const double now = Time::unscaledTime();
+    const float textScale = Accessibility::largerText() ? Accessibility::kLargerTextScale : 1.0f;
     for (const Canvas* canvas : canvases) {
         const float scale = canvas->ScaleFactor(screen);
         placements.clear();
@@ -207,11 +248,13 @@ void UiLayer::DrawCanvases(glm::vec2 screen) {
                                                                            !text->text.empty()) {
                 glm::vec4 color = text->color * TintOf(*text);
                 color.a *= placement.alpha;
-                const float pixels = std::max(1.0f, text->fontSize * scale);
+                const float pixels = std::max(1.0f, text->fontSize * scale * textScale);
                 const float wrap = std::max(1.0f, rect.size.x);
                 const ImVec2 extent = font_->CalcTextSizeA(pixels, 1e9f, wrap, text->text.c_str());
                 const ImVec2 at = Align(rect, extent, text->alignment);
-                list->PushClipRect(ImVec2(lo.x - 2, lo.y - 2), ImVec2(hi.x + 2, hi.y + 2), true);
+                // Larger text may stand out of its box a little rather than lose its lines.
+                const float spill = 2.0f + std::max(0.0f, (extent.y - rect.size.y) * 0.5f);
+                list->PushClipRect(ImVec2(lo.x - 2, lo.y - spill), ImVec2(hi.x + 2, hi.y + spill), true);
                 list->AddText(font_, pixels, at, ToColor(color), text->text.c_str(), nullptr, wrap);
                 list->PopClipRect();
             }
@@ -220,7 +263,7 @@ void UiLayer::DrawCanvases(glm::vec2 screen) {
                 field && field->isFocused() && field->textComponent && std::fmod(now, 1.0) < 0.6) {
                 const Text& label = *field->textComponent;
                 if (auto labelRect = UiLayout::ComputeScreenRect(label.gameObject(), screen)) {
-                    const float pixels = std::max(1.0f, label.fontSize * scale);
+                    const float pixels = std::max(1.0f, label.fontSize * scale * textScale);
                     const std::string& typed = field->text();
                     const ImVec2 whole = font_->CalcTextSizeA(pixels, 1e9f, 0.0f, typed.c_str());
                     const ImVec2 start = Align(*labelRect, ImVec2(whole.x, pixels), label.alignment);
@@ -244,6 +287,7 @@ void UiLayer::Draw(glm::ivec2 size, const std::string& help) {
     io.DisplaySize = ImVec2(static_cast<float>(size.x), static_cast<float>(size.y));
     io.DeltaTime = 1.0f / 60.0f;
     ImGui::NewFrame();
+    DrawScreenMarks(glm::vec2(size));  // under the panels, which may cover them
     DrawCanvases(glm::vec2(size));
     DrawFocusRing(glm::vec2(size));
     ImDrawList* list = ImGui::GetForegroundDrawList();

@@ -44,6 +44,8 @@ public:
 
 private:
     void DrawCanvases(glm::vec2 screen);
+    /// The game's edge arrows and shape markers, under the panels.
+    void DrawScreenMarks(glm::vec2 screen);
     /// The ring around the control menu keys act on, while it is shown.
     void DrawFocusRing(glm::vec2 screen);
     GLuint SpriteTexture(const std::string& path);
