@@ -107,7 +107,8 @@ TEST_F(MenuKeys, TheFirstKeyShowsTheFocusOnPlayAndEveryMainButtonIsReachable) {
     Press(MenuAction::Down);
     EXPECT_EQ(Focused(), "UI/Play");
     ExpectAllReachable();
-    for (const char* button : {"UI/Settings", "UI/Shop", "UI/Leaderboard"}) RouteTo(button);
+    for (const char* button : {"UI/Settings", "UI/Shop", "UI/Leaderboard", "UI/Accessibility"})
+        RouteTo(button);
 }
 
 struct PanelCase {
@@ -144,14 +145,19 @@ TEST_P(MenuPanelKeys, OpensByEnterKeepsTheFocusInsideAndClosesByEscape) {
 
 INSTANTIATE_TEST_SUITE_P(
     MainMenu, MenuPanelKeys,
-    ::testing::Values(PanelCase{"level map", {"UI/Play"}, "UI/PlayPanel"},
-                      PanelCase{"settings", {"UI/Settings"}, "UI/SettingPanel"},
-                      PanelCase{"shop", {"UI/Shop"}, "UI/ShopPanel"},
-                      PanelCase{"privacy", {"UI/Settings", "UI/SettingPanel/Privacy"}, "UI/PrivacyPanel"},
-                      PanelCase{"delete confirm",
-                                {"UI/Settings", "UI/SettingPanel/Privacy", "UI/PrivacyPanel/Box/Delete"},
-                                "UI/DeleteConfirm"},
-                      PanelCase{"quit confirm", {"UI/Settings", "UI/SettingPanel/Quit"}, "UI/QuitConfirm"}),
+    ::testing::Values(
+        PanelCase{"level map", {"UI/Play"}, "UI/PlayPanel"},
+        PanelCase{"settings", {"UI/Settings"}, "UI/SettingPanel"},
+        PanelCase{"shop", {"UI/Shop"}, "UI/ShopPanel"},
+        PanelCase{"privacy", {"UI/Settings", "UI/SettingPanel/Privacy"}, "UI/PrivacyPanel"},
+        PanelCase{"delete confirm",
+                  {"UI/Settings", "UI/SettingPanel/Privacy", "UI/PrivacyPanel/Box/Delete"},
+                  "UI/DeleteConfirm"},
+        PanelCase{"quit confirm", {"UI/Settings", "UI/SettingPanel/Quit"}, "UI/QuitConfirm"},
+        PanelCase{"display", {"UI/Settings", "UI/SettingPanel/Display"}, "UI/DisplayPanel"},
+        PanelCase{"accessibility", {"UI/Accessibility"}, "UI/AccessPanel"},
+        PanelCase{"keys", {"UI/Accessibility", "UI/AccessPanel/Box/Keys"}, "UI/RemapPanel"},
+        PanelCase{"tilt set-up", {"UI/Accessibility", "UI/AccessPanel/Box/TiltSetup"}, "UI/TiltPanel"}),
     cases::NamedBy([](const PanelCase& c) { return c.label; }));
 
 TEST_F(MenuKeys, EscapeBringsTheFocusBackToTheButtonThatOpenedThePanel) {
