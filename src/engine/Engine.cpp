@@ -5,6 +5,8 @@
 #include "engine/Component.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
+#include "engine/ui/ScreenMarkers.h"
+#include "engine/ui/UiFocus.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -75,6 +77,8 @@ Engine::Engine(EngineOptions options)
       random_(options.seed),
       previous_(t_current) {
     t_current = this;
+    UiFocus::Set(nullptr, false);  // keys have not been used in this engine yet
+    ScreenMarkers::Clear();
     app_.persistentDataPath = options.dataPath.empty() ? DefaultDataFolder() : options.dataPath;
     while (app_.persistentDataPath.size() > 1 && app_.persistentDataPath.back() == '/') {
         app_.persistentDataPath.pop_back();

@@ -397,3 +397,28 @@ void PhysicsWorld::Deliver(const Event& event) {
 }
 
 }  // namespace luvora
+
+namespace luvora {
+
+namespace {
+
+/// The nearest hit that is not a trigger; allocates nothing, unlike Bullet's all-hits callback.
+struct NearestSolidHit final : btCollisionWorld::RayResultCallback {
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool) override {
+        const Collider* collider = Collider::FromBullet(result.m_collisionObject);
+        if (!collider || collider->isTrigger) return m_closestHitFraction;  // look past it
+        m_closestHitFraction = result.m_hitFraction;
+        m_collisionObject = result.m_collisionObject;
+        return m_closestHitFraction;  // only nearer hits from now on
+    }
+};
+
+}  // namespace
+
+Collider* PhysicsWorld::Raycast(glm::vec3 from, glm::vec3 to) {
+    NearestSolidHit hit;
+    world_->rayTest(ToBullet(from), ToBullet(to), hit);
+    return hit.hasHit() ? Collider::FromBullet(hit.m_collisionObject) : nullptr;
+}
+
+}  // namespace luvora

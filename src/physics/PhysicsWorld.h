@@ -62,6 +62,8 @@ public:
     const std::vector<Rigidbody*>& rigidbodies() const { return bodies_; }
     std::uint64_t stepCount() const { return steps_; }
     btDiscreteDynamicsWorld& bullet() { return *world_; }
+    /// The nearest solid (non-trigger) collider on the segment from `from` to `to`, or nullptr.
+    Collider* Raycast(glm::vec3 from, glm::vec3 to);
 
     // Used by the physics components.
     std::uint64_t NextSerial() { return ++serials_; }

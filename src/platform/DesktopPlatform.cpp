@@ -1,9 +1,11 @@
 // Start-up, the per-frame platform steps and the real-time frame loop.
 #include "platform/DesktopPlatform.h"
 
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/device/Device.h"
 #include "engine/input/Input.h"
+#include "engine/input/TiltSetup.h"
 #include "engine/render/Screen.h"
 #include "platform/FrameTarget.h"
 #include "platform/SceneRenderer.h"
@@ -17,11 +19,20 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 namespace luvora::platform {
 
 namespace {
+
+/// The help overlay's line, with the keys the player bound.
+std::string HelpText(const KeyBindings& keys) {
+    return "Tilt: " + keys.KeysText(BoundAction::TiltLeft) + ", " + keys.KeysText(BoundAction::TiltRight) +
+           ", " + keys.KeysText(BoundAction::TiltUp) + ", " + keys.KeysText(BoundAction::TiltDown) +
+           " / gamepad stick\nMenus: arrows, " + keys.KeysText(BoundAction::Confirm) +
+           "    Back: " + keys.KeysText(BoundAction::Back) + "    Full screen: F11";
+}
 bool HasEnvironment(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
@@ -56,6 +67,8 @@ std::optional<glm::ivec2> ParseWindowSize(std::string_view text) {
 DesktopPlatform::DesktopPlatform(Engine& engine, PlatformOptions options)
     : engine_(engine), options_(options), device_(engine.app().persistentDataPath) {
     previousInput_ = Input::SetState(&input_);
+    input_.bindings = KeyBindings::Load(engine.settings());
+    input_.tiltRampSeconds = TiltSetup::Load(engine.settings()).rampSeconds;
     previousDevice_ = Device::SetBackend(&device_);
     previousApp_ = engine_.app().backend;
     engine_.app().backend = this;
@@ -202,7 +215,7 @@ void DesktopPlatform::Render() {
     frame_.Collect(size.x, size.y);
     target_->Begin(size);
     scene_->Draw(frame_, size);
-    ui_->Draw(size, options_.helpOverlay && !sdlInput_->hasAccelerometer());
+    ui_->Draw(size, options_.helpOverlay && !sdlInput_->hasAccelerometer() ? HelpText(input_.bindings) : "");
     target_->Resolve();
     if (!options_.hidden) {
         target_->BlitToWindow(window_->drawableSize());

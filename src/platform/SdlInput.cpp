@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
 
 namespace luvora::platform {
 
@@ -163,125 +165,162 @@ void SdlInput::ReleaseEverything() {
     for (int k = 0; k < static_cast<int>(Key::Count); ++k) state_.SetKey(static_cast<Key>(k), false);
     for (int a = 0; a < static_cast<int>(MenuAction::Count); ++a)
         state_.SetMenuAction(static_cast<MenuAction>(a), false);
-    for (bool& b : arrows_) b = false;
-    for (bool& b : wasd_) b = false;
-    keys_ = {};
+    heldKeys_.clear();
+    heldPadButtons_.clear();
+    fixedBack_ = false;
+    fixedArrows_ = {};
+    ApplyHeld();
 }
 
-void SdlInput::HandleKey(SDL_Scancode code, bool down) {
-    auto key = [&](Key k) { state_.SetKey(k, down); };
-    auto action = [&](MenuAction a) { state_.SetMenuAction(a, down); };
+namespace {
+
+/// The keys that do the same whatever is bound: text editing, full screen, the arrows in menus.
+std::optional<Key> FixedKey(SDL_Scancode code) {
     switch (code) {
         case SDL_SCANCODE_ESCAPE:
-            key(Key::Escape);
-            action(MenuAction::Back);
-            break;
-        case SDL_SCANCODE_AC_BACK:
-            action(MenuAction::Back);
-            break;
+            return Key::Escape;
         case SDL_SCANCODE_RETURN:
         case SDL_SCANCODE_KP_ENTER:
-            // Alt+Enter toggles full screen; it is not a menu's Enter.
-            if (down && (SDL_GetModState() & KMOD_ALT)) break;
-            key(Key::Return);
-            action(MenuAction::Submit);
-            break;
+            return Key::Return;
         case SDL_SCANCODE_SPACE:
-            key(Key::Space);
-            action(MenuAction::Submit);
-            break;
+            return Key::Space;
         case SDL_SCANCODE_BACKSPACE:
-            key(Key::Backspace);
-            break;
+            return Key::Backspace;
         case SDL_SCANCODE_DELETE:
-            key(Key::Delete);
-            break;
+            return Key::Delete;
         case SDL_SCANCODE_TAB:
-            key(Key::Tab);
-            break;
+            return Key::Tab;
         case SDL_SCANCODE_HOME:
-            key(Key::Home);
-            break;
+            return Key::Home;
         case SDL_SCANCODE_END:
-            key(Key::End);
-            break;
+            return Key::End;
         case SDL_SCANCODE_F11:
-            key(Key::F11);
-            break;
+            return Key::F11;
         case SDL_SCANCODE_LEFT:
-            key(Key::Left);
-            action(MenuAction::Left);
-            arrows_[0] = down;
-            break;
+            return Key::Left;
         case SDL_SCANCODE_RIGHT:
-            key(Key::Right);
-            action(MenuAction::Right);
-            arrows_[1] = down;
-            break;
+            return Key::Right;
         case SDL_SCANCODE_UP:
-            key(Key::Up);
-            action(MenuAction::Up);
-            arrows_[2] = down;
-            break;
+            return Key::Up;
         case SDL_SCANCODE_DOWN:
-            key(Key::Down);
-            action(MenuAction::Down);
-            arrows_[3] = down;
-            break;
-        case SDL_SCANCODE_A:
-            key(Key::A);
-            wasd_[0] = down;
-            break;
-        case SDL_SCANCODE_D:
-            key(Key::D);
-            wasd_[1] = down;
-            break;
+            return Key::Down;
         case SDL_SCANCODE_W:
-            key(Key::W);
-            wasd_[2] = down;
-            break;
+            return Key::W;
+        case SDL_SCANCODE_A:
+            return Key::A;
         case SDL_SCANCODE_S:
-            key(Key::S);
-            wasd_[3] = down;
-            break;
+            return Key::S;
+        case SDL_SCANCODE_D:
+            return Key::D;
         default:
-            break;
+            return std::nullopt;
     }
-    keys_.left = arrows_[0] || wasd_[0];
-    keys_.right = arrows_[1] || wasd_[1];
-    keys_.up = arrows_[2] || wasd_[2];
-    keys_.down = arrows_[3] || wasd_[3];
+}
+
+/// The menu direction of an arrow key; the arrows always move a menu's focus.
+std::optional<MenuAction> ArrowAction(SDL_Scancode code) {
+    switch (code) {
+        case SDL_SCANCODE_LEFT:
+            return MenuAction::Left;
+        case SDL_SCANCODE_RIGHT:
+            return MenuAction::Right;
+        case SDL_SCANCODE_UP:
+            return MenuAction::Up;
+        case SDL_SCANCODE_DOWN:
+            return MenuAction::Down;
+        default:
+            return std::nullopt;
+    }
+}
+
+/// The name a key is bound by; the keypad's Enter counts as Return.
+std::string BindingName(SDL_Scancode code) {
+    if (code == SDL_SCANCODE_KP_ENTER) return "Return";
+    const char* name = SDL_GetScancodeName(code);
+    return name ? name : "";
+}
+
+}  // namespace
+
+void SdlInput::HandleKey(SDL_Scancode code, bool down) {
+    if (const auto key = FixedKey(code)) state_.SetKey(*key, down);
+    if (const auto arrow = ArrowAction(code)) fixedArrows_[static_cast<std::size_t>(*arrow)] = down;
+    if (code == SDL_SCANCODE_AC_BACK) fixedBack_ = down;  // a phone's back button is always back
+    const std::string name = BindingName(code);
+    if (down && !name.empty()) state_.NotePressedKey(name);
+    // Alt+Enter toggles full screen; it is not a menu's Enter.
+    const bool fullScreenChord = code == SDL_SCANCODE_RETURN && down && (SDL_GetModState() & KMOD_ALT);
+    const auto action = state_.bindings.ActionForKey(name);
+    if (down && action && !fullScreenChord) {
+        heldKeys_[code] = *action;
+    } else if (!down) {
+        heldKeys_.erase(code);
+    }
+    ApplyHeld();
+}
+
+void SdlInput::ApplyHeld() {
+    auto held = [&](BoundAction action) {
+        for (const auto& [code, bound] : heldKeys_)
+            if (bound == action) return true;
+        for (const auto& [button, bound] : heldPadButtons_)
+            if (bound == action) return true;
+        return false;
+    };
+    keys_.left = held(BoundAction::TiltLeft);
+    keys_.right = held(BoundAction::TiltRight);
+    keys_.up = held(BoundAction::TiltUp);
+    keys_.down = held(BoundAction::TiltDown);
+    SetAction(MenuAction::Submit, held(BoundAction::Confirm));
+    SetAction(MenuAction::Back, held(BoundAction::Back) || fixedBack_);
+    for (MenuAction arrow : {MenuAction::Left, MenuAction::Right, MenuAction::Up, MenuAction::Down})
+        SetAction(arrow, fixedArrows_[static_cast<std::size_t>(arrow)]);
+}
+
+void SdlInput::SetAction(MenuAction action, bool down) {
+    // Only changes reach the state, so a key held across frames keeps one press.
+    bool& was = actionsDown_[static_cast<std::size_t>(action)];
+    if (was == down) return;
+    was = down;
+    state_.SetMenuAction(action, down);
 }
 
 void SdlInput::HandleGamepadButton(std::uint8_t button, bool down) {
-    switch (button) {
-        case SDL_CONTROLLER_BUTTON_A:
-            state_.SetMenuAction(MenuAction::Submit, down);
-            break;
-        case SDL_CONTROLLER_BUTTON_B:
-        case SDL_CONTROLLER_BUTTON_BACK:
-        case SDL_CONTROLLER_BUTTON_START:
-            state_.SetMenuAction(MenuAction::Back, down);
-            break;
+    const auto sdlButton = static_cast<SDL_GameControllerButton>(button);
+    auto arrow = [&](MenuAction a) { fixedArrows_[static_cast<std::size_t>(a)] = down; };
+    switch (sdlButton) {
         case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            state_.SetMenuAction(MenuAction::Up, down);
+            arrow(MenuAction::Up);
             break;
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            state_.SetMenuAction(MenuAction::Down, down);
+            arrow(MenuAction::Down);
             break;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            state_.SetMenuAction(MenuAction::Left, down);
+            arrow(MenuAction::Left);
             break;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            state_.SetMenuAction(MenuAction::Right, down);
+            arrow(MenuAction::Right);
             break;
         default:
             break;
     }
+    const char* text = SDL_GameControllerGetStringForButton(sdlButton);
+    const std::string name = text ? text : "";
+    if (down && !name.empty()) state_.NotePressedPadButton(name);
+    const auto action = state_.bindings.ActionForPadButton(name);
+    // Start pauses like Back on every pad, whatever is bound.
+    const bool start = sdlButton == SDL_CONTROLLER_BUTTON_START;
+    if (down && (action || start)) {
+        heldPadButtons_[button] = action.value_or(BoundAction::Back);
+    } else if (!down) {
+        heldPadButtons_.erase(button);
+    }
+    ApplyHeld();
 }
 
 void SdlInput::BeginFrame(float seconds) {
     if (!accelerometer_) {
+        tilt_.rampSeconds = state_.tiltRampSeconds;
         VirtualTilt::Controls controls = keys_;
         controls.stick = pad_.stick;
         tilt_.Update(controls, seconds);

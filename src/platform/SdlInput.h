@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <glm/glm.hpp>
 
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -42,6 +43,9 @@ private:
     glm::vec2 FingerToPixels(float x, float y) const;
     void HandleKey(SDL_Scancode code, bool down);
     void HandleGamepadButton(std::uint8_t button, bool down);
+    /// The tilt keys and menu actions from what is held now.
+    void ApplyHeld();
+    void SetAction(MenuAction action, bool down);
     void ReleaseEverything();
 
     InputState& state_;
@@ -55,7 +59,11 @@ private:
     VirtualTilt tilt_;
     VirtualTilt::Controls keys_;
     VirtualTilt::Controls pad_;
-    bool arrows_[4] = {}, wasd_[4] = {};
+    std::unordered_map<int, BoundAction> heldKeys_;  // scancode -> what it does
+    std::unordered_map<std::uint8_t, BoundAction> heldPadButtons_;
+    std::array<bool, static_cast<std::size_t>(MenuAction::Count)> fixedArrows_{};  // arrows, d-pad
+    std::array<bool, static_cast<std::size_t>(MenuAction::Count)> actionsDown_{};
+    bool fixedBack_ = false;
 };
 
 }  // namespace luvora::platform

@@ -1,6 +1,7 @@
 // Font atlas, ImGui draw-list rendering with our own GL program, pointer routing to the UI.
 #include "platform/UiLayer.h"
 
+#include "engine/Accessibility.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
@@ -8,9 +9,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/ScreenMarkers.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiFocus.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/Utf8.h"
 
@@ -127,7 +130,63 @@ std::optional<std::string> UiLayer::Init(const std::string& fontPath) {
     return std::nullopt;
 }
 
-void UiLayer::RoutePointers(InputState& input, glm::vec2 screen) { router_.Route(input, screen); }
+void UiLayer::RoutePointers(InputState& input, glm::vec2 screen) {
+    UiFocus::SetScreen(screen);  // menu keys find controls on the screen the player sees
+    router_.Route(input, screen);
+}
+
+void UiLayer::DrawFocusRing(glm::vec2 screen) {
+    if (!Engine::TryCurrent() || !UiFocus::ringVisible()) return;
+    const auto rect = UiLayout::ComputeScreenRect(UiFocus::current()->gameObject(), screen);
+    if (!rect) return;
+    // A light ring inside a dark one: seen on light and dark panels alike, and not by colour alone.
+    const float width = std::max(3.0f, screen.y * 0.005f);
+    const float rounding = std::min(18.0f, std::min(rect->size.x, rect->size.y) * 0.5f);
+    ImDrawList* list = ImGui::GetForegroundDrawList();
+    const ImVec2 lo(rect->position.x - width * 1.5f, rect->position.y - width * 1.5f);
+    const ImVec2 hi(rect->max().x + width * 1.5f, rect->max().y + width * 1.5f);
+    list->AddRect(ImVec2(lo.x - width, lo.y - width), ImVec2(hi.x + width, hi.y + width), IM_COL32(20, 20, 30, 230),
+                  rounding + width, 0, width * 1.2f);
+    list->AddRect(lo, hi, IM_COL32(255, 214, 0, 255), rounding, 0, width);
+}
+
+void UiLayer::DrawScreenMarks(glm::vec2 screen) {
+    ImDrawList* list = ImGui::GetBackgroundDrawList();
+    const ImU32 light = IM_COL32(255, 255, 255, 235), dark = IM_COL32(15, 15, 25, 220);
+    for (const ScreenMark& mark : ScreenMarkers::current()) {
+        const ImVec2 at(mark.position.x, screen.y - mark.position.y);
+        const float r = std::max(mark.radius, 6.0f);
+        switch (mark.kind) {
+            case ScreenMarkKind::EdgeArrow: {
+                // A light triangle in a dark outline, its tip toward the ball.
+                const ImVec2 way(mark.direction.x, -mark.direction.y);
+                const ImVec2 side(-way.y, way.x);
+                const ImVec2 tip(at.x + way.x * r * 0.5f, at.y + way.y * r * 0.5f);
+                const ImVec2 a(at.x - way.x * r * 0.5f + side.x * r * 0.45f,
+                               at.y - way.y * r * 0.5f + side.y * r * 0.45f);
+                const ImVec2 b(at.x - way.x * r * 0.5f - side.x * r * 0.45f,
+                               at.y - way.y * r * 0.5f - side.y * r * 0.45f);
+                list->AddTriangleFilled(tip, a, b, IM_COL32(255, 214, 0, 245));
+                list->AddTriangle(tip, a, b, dark, std::max(2.0f, r * 0.08f));
+                break;
+            }
+            case ScreenMarkKind::Ball:
+                list->AddCircle(at, r * 1.35f, dark, 0, std::max(2.0f, r * 0.22f));
+                list->AddCircle(at, r * 1.35f, light, 0, std::max(1.5f, r * 0.12f));
+                list->AddCircleFilled(at, std::max(2.5f, r * 0.28f), dark);
+                break;
+            case ScreenMarkKind::Goal:
+                // Two rings and a cross: a target, whatever its colour.
+                list->AddCircle(at, r, light, 0, std::max(2.0f, r * 0.06f));
+                list->AddCircle(at, r * 0.6f, light, 0, std::max(2.0f, r * 0.06f));
+                list->AddLine(ImVec2(at.x - r * 0.3f, at.y), ImVec2(at.x + r * 0.3f, at.y), light,
+                              std::max(2.0f, r * 0.05f));
+                list->AddLine(ImVec2(at.x, at.y - r * 0.3f), ImVec2(at.x, at.y + r * 0.3f), light,
+                              std::max(2.0f, r * 0.05f));
+                break;
+        }
+    }
+}
 
 GLuint UiLayer::SpriteTexture(const std::string& path) {
     auto& texture = sprites_[path];
@@ -149,6 +208,7 @@ void UiLayer::DrawCanvases(glm::vec2 screen) {
     ImDrawList* list = ImGui::GetBackgroundDrawList();
     std::vector<WidgetPlacement> placements;
     const double now = Time::unscaledTime();
+    const float textScale = Accessibility::largerText() ? Accessibility::kLargerTextScale : 1.0f;
     for (const Canvas* canvas : canvases) {
         const float scale = canvas->ScaleFactor(screen);
         placements.clear();
@@ -188,11 +248,13 @@ void UiLayer::DrawCanvases(glm::vec2 screen) {
                                                                            !text->text.empty()) {
                 glm::vec4 color = text->color * TintOf(*text);
                 color.a *= placement.alpha;
-                const float pixels = std::max(1.0f, text->fontSize * scale);
+                const float pixels = std::max(1.0f, text->fontSize * scale * textScale);
                 const float wrap = std::max(1.0f, rect.size.x);
                 const ImVec2 extent = font_->CalcTextSizeA(pixels, 1e9f, wrap, text->text.c_str());
                 const ImVec2 at = Align(rect, extent, text->alignment);
-                list->PushClipRect(ImVec2(lo.x - 2, lo.y - 2), ImVec2(hi.x + 2, hi.y + 2), true);
+                // Larger text may stand out of its box a little rather than lose its lines.
+                const float spill = 2.0f + std::max(0.0f, (extent.y - rect.size.y) * 0.5f);
+                list->PushClipRect(ImVec2(lo.x - 2, lo.y - spill), ImVec2(hi.x + 2, hi.y + spill), true);
                 list->AddText(font_, pixels, at, ToColor(color), text->text.c_str(), nullptr, wrap);
                 list->PopClipRect();
             }
@@ -201,7 +263,7 @@ void UiLayer::DrawCanvases(glm::vec2 screen) {
                 field && field->isFocused() && field->textComponent && std::fmod(now, 1.0) < 0.6) {
                 const Text& label = *field->textComponent;
                 if (auto labelRect = UiLayout::ComputeScreenRect(label.gameObject(), screen)) {
-                    const float pixels = std::max(1.0f, label.fontSize * scale);
+                    const float pixels = std::max(1.0f, label.fontSize * scale * textScale);
                     const std::string& typed = field->text();
                     const ImVec2 whole = font_->CalcTextSizeA(pixels, 1e9f, 0.0f, typed.c_str());
                     const ImVec2 start = Align(*labelRect, ImVec2(whole.x, pixels), label.alignment);
@@ -219,23 +281,24 @@ void UiLayer::DrawCanvases(glm::vec2 screen) {
     }
 }
 
-void UiLayer::Draw(glm::ivec2 size, bool tiltHelp) {
+void UiLayer::Draw(glm::ivec2 size, const std::string& help) {
     ImGui::SetCurrentContext(context_);
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(size.x), static_cast<float>(size.y));
     io.DeltaTime = 1.0f / 60.0f;
     ImGui::NewFrame();
+    DrawScreenMarks(glm::vec2(size));  // under the panels, which may cover them
     DrawCanvases(glm::vec2(size));
+    DrawFocusRing(glm::vec2(size));
     ImDrawList* list = ImGui::GetForegroundDrawList();
 
-    if (tiltHelp) {
+    if (!help.empty()) {
         const float pixels = std::max(13.0f, static_cast<float>(size.y) * 0.022f);
-        const char* help = "Tilt: arrow keys / WASD / gamepad stick    Back: Esc    Full screen: F11";
-        const ImVec2 extent = font_->CalcTextSizeA(pixels, 1e9f, 0.0f, help);
+        const ImVec2 extent = font_->CalcTextSizeA(pixels, 1e9f, 0.0f, help.c_str());
         const ImVec2 at(12.0f, static_cast<float>(size.y) - extent.y - 12.0f);
         list->AddRectFilled(ImVec2(at.x - 8, at.y - 5), ImVec2(at.x + extent.x + 8, at.y + extent.y + 5),
                             IM_COL32(0, 0, 0, 110), 8.0f);
-        list->AddText(font_, pixels, at, IM_COL32(255, 255, 255, 220), help);
+        list->AddText(font_, pixels, at, IM_COL32(255, 255, 255, 220), help.c_str());
     }
 
     ImGui::Render();

@@ -37,12 +37,17 @@ public:
     std::optional<std::string> Init(const std::string& fontPath = kFontPath);
     /// Gives this frame's pointers to the UI; fingers that begin on it are kept from gameplay.
     void RoutePointers(InputState& input, glm::vec2 screen);
-    /// Draws the UI into the bound framebuffer of `size` pixels; `tiltHelp` shows which keys tilt.
-    void Draw(glm::ivec2 size, bool tiltHelp);
+    /// Draws the UI into the bound framebuffer of `size` pixels, with the `help` line (the
+    /// player's keys) in the bottom-left corner unless it is empty.
+    void Draw(glm::ivec2 size, const std::string& help);
     bool usingBuiltInFont() const { return builtInFont_; }
 
 private:
     void DrawCanvases(glm::vec2 screen);
+    /// The game's edge arrows and shape markers, under the panels.
+    void DrawScreenMarks(glm::vec2 screen);
+    /// The ring around the control menu keys act on, while it is shown.
+    void DrawFocusRing(glm::vec2 screen);
     GLuint SpriteTexture(const std::string& path);
     void RenderDrawData(const ImDrawData& data, glm::ivec2 size);
 

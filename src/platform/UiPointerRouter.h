@@ -4,26 +4,20 @@
 #include "engine/Ref.h"
 #include "engine/input/InputState.h"
 #include "engine/ui/UiLayout.h"
+#include "engine/ui/UiRaycast.h"
 
 #include <glm/glm.hpp>
 
 #include <vector>
 
 namespace luvora {
-class Graphic;
 class InputField;
 class Selectable;
 }  // namespace luvora
 
 namespace luvora::platform {
 
-/// What lies under a screen point: the topmost graphic that takes pointers, and the control
-/// it belongs to when that control is interactable.
-struct UiHit {
-    Graphic* graphic = nullptr;        ///< nullptr: the point is not on the UI
-    Selectable* selectable = nullptr;  ///< nullptr: on the UI but no usable control (blocks anyway)
-    UiRect rect;                       ///< the control's screen rectangle (y down)
-};
+using UiHit = luvora::UiHit;
 
 /// Routes the frame's fingers to the UI. A finger that begins on a UI graphic belongs to the UI
 /// until it ends (gameplay never sees it); its control gets down, drag, up and click (the click

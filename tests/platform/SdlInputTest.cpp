@@ -106,3 +106,74 @@ TEST_F(MouseAsFinger, ArrowKeysTiltTheVirtualDeviceAndNavigateMenus) {
 
 }  // namespace
 }  // namespace luvora::platform
+
+namespace luvora::platform {
+namespace {
+
+SDL_Event Key(SDL_Scancode code, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.scancode = code;
+    return e;
+}
+
+SDL_Event PadButton(SDL_GameControllerButton button, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.button = static_cast<Uint8>(button);
+    return e;
+}
+
+TEST(RemappedKeys, TiltAndConfirmFollowTheBindingsAndTheOldKeysStop) {
+    InputState input;
+    ASSERT_EQ(input.bindings.BindKey(BoundAction::TiltRight, 1, "L"), std::nullopt);
+    ASSERT_EQ(input.bindings.BindKey(BoundAction::TiltRight, 0, "K"),
+              std::nullopt);  // the Right arrow no more
+    ASSERT_EQ(input.bindings.BindKey(BoundAction::Confirm, 1, "E"), std::nullopt);
+    ASSERT_EQ(input.bindings.BindPadButton(BoundAction::Confirm, "x"), std::nullopt);
+    SdlInput sdl{input};
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) sdl.BeginFrame(1.0f / 60.0f);
+    };
+
+    sdl.Handle(Key(SDL_SCANCODE_RIGHT, true));
+    frames(30);
+    EXPECT_FLOAT_EQ(input.gravity().x, 0.0f) << "an unbound key must not tilt";
+    EXPECT_TRUE(input.GetMenuAction(MenuAction::Right)) << "the arrows still move menus";
+    sdl.Handle(Key(SDL_SCANCODE_RIGHT, false));
+
+    sdl.Handle(Key(SDL_SCANCODE_L, true));
+    sdl.Handle(Key(SDL_SCANCODE_K, true));
+    sdl.Handle(Key(SDL_SCANCODE_L, false));  // the other key of the action still holds it
+    frames(30);
+    EXPECT_GT(input.gravity().x, 0.4f);
+    EXPECT_EQ(input.pressedKey(), "");
+    sdl.Handle(Key(SDL_SCANCODE_K, false));
+
+    sdl.Handle(Key(SDL_SCANCODE_E, true));
+    frames(1);
+    EXPECT_TRUE(input.GetMenuActionDown(MenuAction::Submit));
+    EXPECT_EQ(input.pressedKey(), "E");
+    sdl.Handle(Key(SDL_SCANCODE_E, false));
+    frames(1);
+
+    sdl.Handle(PadButton(SDL_CONTROLLER_BUTTON_A, true));
+    frames(1);
+    EXPECT_FALSE(input.GetMenuAction(MenuAction::Submit)) << "A was moved to X";
+    EXPECT_EQ(input.pressedPadButton(), "a");
+    sdl.Handle(PadButton(SDL_CONTROLLER_BUTTON_X, true));
+    frames(1);
+    EXPECT_TRUE(input.GetMenuActionDown(MenuAction::Submit));
+}
+
+TEST(RemappedKeys, TheVirtualTiltRampIsTheOneTheStateAsksFor) {
+    InputState input;
+    input.tiltRampSeconds = 1.0f;
+    SdlInput sdl{input};
+    sdl.Handle(Key(SDL_SCANCODE_D, true));
+    for (int i = 0; i < 30; ++i) sdl.BeginFrame(1.0f / 60.0f);
+    EXPECT_NEAR(sdl.virtualTilt().rollDegrees(), VirtualTilt::kMaxTiltDegrees * 0.5f, 0.1f);
+}
+
+}  // namespace
+}  // namespace luvora::platform

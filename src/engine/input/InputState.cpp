@@ -31,6 +31,8 @@ void InputState::BeginFrame(float seconds) {
         actionPressedSinceFrame_[i] = false;
     }
     text_.swap(pendingText_);
+    pressedKey_ = std::exchange(pendingPressedKey_, {});
+    pressedPad_ = std::exchange(pendingPressedPad_, {});
     wheel_ = pendingWheel_;
     pendingWheel_ = 0.0f;
     pendingText_.clear();

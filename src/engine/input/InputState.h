@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/input/Key.h"
+#include "engine/input/KeyBindings.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchTracker.h"
 
@@ -33,6 +34,14 @@ public:
     }
     /// Mouse wheel notches turned since the last frame (positive: away from the user).
     void AddWheel(float notches) { pendingWheel_ += notches; }
+    /// A key (or gamepad button) went down, by the platform's name for it: binding panels
+    /// read the first one of each frame.
+    void NotePressedKey(const std::string& name) {
+        if (pendingPressedKey_.empty()) pendingPressedKey_ = name;
+    }
+    void NotePressedPadButton(const std::string& name) {
+        if (pendingPressedPad_.empty()) pendingPressedPad_ = name;
+    }
     /// Whether a real gyroscope feeds the readings (false: the virtual device does).
     void SetGyroscopeIsReal(bool real) { gyroscopeIsReal_ = real; }
     /// The window lost the player's attention (focus lost or minimised) since the last frame.
@@ -66,6 +75,13 @@ public:
     float wheel() const { return wheel_; }
     /// True on the frame after the window lost focus or was minimised.
     bool focusLost() const { return focusLost_; }
+    /// The key, and the gamepad button, that went down first since the last frame ("" none).
+    const std::string& pressedKey() const { return pressedKey_; }
+    const std::string& pressedPadButton() const { return pressedPad_; }
+    /// The player's keys and gamepad buttons; the platform translates its events with them.
+    KeyBindings bindings;
+    /// s a held key takes to tilt the virtual device fully (the tilt set-up's ramp).
+    float tiltRampSeconds = 0.25f;
     /// Switched on by the game before reading the gyroscope; off until then.
     bool gyroEnabled = false;
 
@@ -85,6 +101,7 @@ private:
     std::array<bool, kKeys> pressedSinceFrame_{};
     std::array<bool, kActions> actionPressedSinceFrame_{};
     std::string pendingText_, text_;
+    std::string pendingPressedKey_, pressedKey_, pendingPressedPad_, pressedPad_;
     glm::vec3 gravity_{0.0f, 0.0f, -1.0f};
     glm::vec3 acceleration_{0.0f, 0.0f, -1.0f};
     bool gyroscopeIsReal_ = false;

@@ -22,7 +22,9 @@ void VirtualTilt::Update(const Controls& controls, float seconds) {
     }
     const float targetRoll = (static_cast<float>(controls.right) - static_cast<float>(controls.left)) * kMaxTiltDegrees;
     const float targetPitch = (static_cast<float>(controls.up) - static_cast<float>(controls.down)) * kMaxTiltDegrees;
-    const float step = kTiltSpeed * std::max(seconds, 0.0f);
+    // A ramp of 0 s (or less) tilts at once.
+    const float speed = kMaxTiltDegrees / std::max(rampSeconds, kMinRampSeconds);
+    const float step = speed * std::max(seconds, 0.0f);
     roll_ = Approach(roll_, targetRoll, step);
     pitch_ = Approach(pitch_, targetPitch, step);
 }

@@ -13,6 +13,11 @@ public:
     static constexpr float kMaxTiltDegrees = 30.0f;   ///< full key press or full stick
     static constexpr float kTiltSpeed = 120.0f;       ///< degrees per second a key tilts
     static constexpr float kStickDeadZone = 0.15f;    ///< stick magnitude ignored
+    static constexpr float kMinRampSeconds = 0.001f;  ///< the quickest ramp: all at once
+    static constexpr float kMaxRampSeconds = 2.0f;    ///< the slowest ramp the set-up offers
+
+    /// s a held key takes from flat to full tilt; default kMaxTiltDegrees / kTiltSpeed (0.25 s).
+    float rampSeconds = kMaxTiltDegrees / kTiltSpeed;
 
     struct Controls {
         bool left = false, right = false, up = false, down = false;  ///< arrows or WASD

@@ -1,6 +1,7 @@
 // The static tween facade: forwards to the current engine's tween manager.
 #include "engine/tween/Tweens.h"
 
+#include "engine/Accessibility.h"
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Transform.h"
@@ -13,14 +14,20 @@ namespace {
 TweenManager& Manager() {
     return Engine::Current().tweens();
 }
+
+/// Scale and punch tweens are the UI's pops, bumps and bounces; with reduced motion they jump to
+/// their end at once (callbacks still run), so panels change instantly and nothing bounces.
+float ScaleSeconds(float duration) {
+    return Accessibility::reducedMotion() ? 0.0f : duration;
+}
 }  // namespace
 
 Tween Tweens::ScaleTo(Transform& transform, glm::vec3 end, float duration) {
-    return Manager().ScaleTo(transform, end, duration);
+    return Manager().ScaleTo(transform, end, ScaleSeconds(duration));
 }
 
 Tween Tweens::ScaleTo(Transform& transform, float end, float duration) {
-    return Manager().ScaleTo(transform, glm::vec3(end), duration);
+    return Manager().ScaleTo(transform, glm::vec3(end), ScaleSeconds(duration));
 }
 
 Tween Tweens::MoveTo(Transform& transform, glm::vec3 end, float duration) {
@@ -41,7 +48,7 @@ Tween Tweens::MoveZ(Transform& transform, float end, float duration) {
 
 Tween Tweens::PunchScale(Transform& transform, glm::vec3 punch, float duration, int vibrato,
                          float elasticity) {
-    return Manager().PunchScale(transform, punch, duration, vibrato, elasticity);
+    return Manager().PunchScale(transform, punch, ScaleSeconds(duration), vibrato, elasticity);
 }
 
 Tween Tweens::To(Object* target, std::function<float()> getter, std::function<void(float)> setter, float end,

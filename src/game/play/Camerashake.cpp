@@ -1,6 +1,7 @@
 // Camera shake.
 #include "game/play/Camerashake.h"
 
+#include "engine/Accessibility.h"
 #include "engine/Engine.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
@@ -35,6 +36,8 @@ void Camerashake::Shake(float intensity, float duration) {
     StopCoroutine(_shakeRoutine);  // the camera stays where that shake left it
     _shakeRoutine = {};
     const std::uint64_t shake = ++shakes_;
+    // Reduced motion: no shake at all, and one already running stops at rest.
+    if (Accessibility::reducedMotion()) duration = 0.0f;
     const RoutineHandle handle = StartCoroutine(ShakeRoutine(intensity, duration, shake));
     // A shake of no duration has already ended inside StartCoroutine.
     if (finished_ != shake) _shakeRoutine = handle;

@@ -1,6 +1,7 @@
 // Calibration attempts and the gyroscope/accelerometer tilt reading.
 #include "game/play/GyroTilt.h"
 
+#include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/input/Input.h"
 
@@ -17,6 +18,13 @@ glm::vec3 GyroGravityNow() { return Input::gyroEnabled() ? Input::gyroGravity() 
 
 Routine GyroTilt::CalibrationRoutine(Messages messages) {
     Input::SetGyroEnabled(true);
+    setup_ = TiltSetup::Load(Engine::Current().settings());
+    if (useCalibration && setup_.neutral) {
+        referenceGravity = *setup_.neutral;
+        hasCalibrated = true;
+        Log::Info("Tilt: neutral pose from the tilt set-up");
+        co_return;
+    }
     if (useCalibration && autoCalibrate) {
         co_await WaitForSeconds(autoCalibrateDelay);
         for (int attempt = 0; attempt < kCalibrationAttempts; ++attempt) {
@@ -56,7 +64,7 @@ glm::vec2 GyroTilt::Read(bool* usedFallback) const {
             if (usedFallback) *usedFallback = true;
         }
     }
-    return {g.x, g.y};
+    return setup_.Shape({g.x, g.y});
 }
 
 }  // namespace luvora

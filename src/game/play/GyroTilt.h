@@ -3,6 +3,7 @@
 
 #include "engine/Component.h"
 #include "engine/Routine.h"
+#include "engine/input/TiltSetup.h"
 
 #include <glm/glm.hpp>
 
@@ -36,6 +37,12 @@ protected:
     glm::vec2 Read(bool* usedFallback = nullptr) const;
     /// Takes the current gyroscope gravity as the neutral pose.
     void CalibrateNow();
+
+private:
+    /// The player's tilt set-up, read when the start routine runs: its dead zone, sensitivity
+    /// and curve shape every reading, and its neutral pose (when one was taken) replaces the
+    /// calibration at start.
+    TiltSetup setup_;
 };
 
 }  // namespace luvora
