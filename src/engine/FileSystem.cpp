@@ -56,11 +56,11 @@ NameBuffers& ThreadNames() {
 const std::string& FolderOf(const std::string& path) {
     std::string& folder = ThreadNames().folder;
     const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        folder.assign(".");
-    } else {
-        folder.assign(path, 0, slash == 0 ? 1 : slash);
-    }
+    // A view, not assign(path, pos, count): GCC 12 at -O3 cannot bound that count and warns.
+    const std::string_view part = slash == std::string::npos
+                                      ? std::string_view(".")
+                                      : std::string_view(path).substr(0, slash == 0 ? 1 : slash);
+    folder.assign(part.data(), part.size());
     return folder;
 }
 
