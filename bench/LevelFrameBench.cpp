@@ -18,7 +18,7 @@
 namespace luvora {
 namespace {
 
-constexpr const char* kBaseLevel = "content/levels/Level_12.json";
+constexpr const char* kBaseLevel = "content/levels/Level_41.json";
 constexpr int kWarmupFrames = 120;            // two seconds fill pools and caches; not measured
 constexpr int kFrames = kWarmupFrames + 600;  // then ten seconds at 60 Hz are
 constexpr int kDragEveryMs = 500;             // the player turns the board twice a second

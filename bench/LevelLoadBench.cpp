@@ -28,8 +28,8 @@ void BM_BuildLevelDocument(benchmark::State& state) {
     ScopedLogCapture quiet;
     Engine engine(Options());
     for (auto _ : state) {
-        Scene scene("Level_12", "content/levels/Level_12.json", 13);
-        if (auto error = BuildSceneFromDocument("content/levels/Level_12.json", scene, engine.assets())) {
+        Scene scene("Level_41", "content/levels/Level_41.json", 42);
+        if (auto error = BuildSceneFromDocument("content/levels/Level_41.json", scene, engine.assets())) {
             state.SkipWithError(error->c_str());
             return;
         }
@@ -45,7 +45,7 @@ void BM_SwitchToLevel(benchmark::State& state) {
         state.SkipWithError(error->c_str());
         return;
     }
-    const int level = engine.scenes().GetBuildIndexByName("Level_12");
+    const int level = engine.scenes().GetBuildIndexByName("Level_41");
     for (auto _ : state) {
         if (auto error = engine.scenes().LoadSceneNow(level)) {
             state.SkipWithError(error->c_str());

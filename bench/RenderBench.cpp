@@ -44,7 +44,8 @@ void RenderScene(benchmark::State& state, const char* path, int samples) {
         engine.RunFrame(1.0 / 60.0);
         glFinish();  // count the GPU's (llvmpipe's) work, not only the queueing of it
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["msaa"] = desktop.quality().samples;
     state.counters["shadowMap"] = desktop.quality().shadowMapSize;
 }
@@ -54,9 +55,10 @@ void BM_RenderSandbox(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderSandbox)->Arg(4)->Arg(0)->ArgName("msaa")->Unit(benchmark::kMillisecond)->UseRealTime();
 
-/// The busiest shipped level, playing, with the quality this machine's renderer gets by default.
+/// A busy shipped level (Grand Maze: every mechanism), playing, with the quality this machine's renderer gets
+/// by default.
 void BM_RenderLevel(benchmark::State& state) {
-    RenderScene(state, "content/levels/Level_12.json", -1);
+    RenderScene(state, "content/levels/Level_41.json", -1);
 }
 BENCHMARK(BM_RenderLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
 

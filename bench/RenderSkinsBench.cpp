@@ -1,4 +1,4 @@
-// The cost of the skins' effects: the level of BM_RenderLevel (Level_12, 1280x720 offscreen,
+// The cost of the skins' effects: the level of BM_RenderLevel (Level_41, 1280x720 offscreen,
 // the renderer's default quality) drawn with the free skins (skins:0) and with the skins that
 // use every effect at once (skins:1: a glass ball with reflections and a Fresnel rim, drawn
 // transparent and sorted; glowing neon walls with their bloom; a picture backdrop). The two
@@ -20,14 +20,14 @@
 namespace luvora {
 namespace {
 
-constexpr int kLevel = 13;  // Level_12, the busiest, as in BM_RenderLevel
+constexpr int kLevel = 42;  // Level_41 (Grand Maze), as in BM_RenderLevel
 
 /// A profile that owns and selects the given skins.
 void WriteProfile(const std::filesystem::path& folder, int ball, int maze, int background) {
     std::filesystem::create_directories(folder);
     PlayerData profile;
     profile.currentCoin = 1000;
-    profile.currentLevel = 13;
+    profile.currentLevel = kLevel;
     profile.BallPurchased = std::vector<std::int32_t>(12, 1);
     profile.MazePurchased = std::vector<std::int32_t>(9, 1);
     profile.BackgroundPurchased = std::vector<std::int32_t>(8, 1);

@@ -353,11 +353,11 @@ void RegisterDocumentExpander(std::string key, DocumentExpander expand) {
     Expanders().push_back({std::move(key), std::move(expand)});
 }
 
-std::optional<std::string> ExpandDocument(const nlohmann::json& document, Assets& assets,
-                                          nlohmann::json& out) {
+std::optional<std::string> ExpandDocument(const nlohmann::json& document, const std::string& path,
+                                          Assets& assets, nlohmann::json& out) {
     if (document.is_object()) {
         for (const ExpanderEntry& entry : Expanders()) {
-            if (document.contains(entry.key)) return entry.expand(document, assets, out);
+            if (document.contains(entry.key)) return entry.expand(document, path, assets, out);
         }
     }
     out = document;
@@ -368,7 +368,7 @@ std::optional<std::string> BuildSceneFromDocument(const std::string& path, Scene
     nlohmann::json document;
     if (auto problem = ReadCheckedJson(assets.FullPath(path), document)) return path + ": " + *problem;
     nlohmann::json expanded;
-    if (auto error = ExpandDocument(document, assets, expanded)) return path + ": " + *error;
+    if (auto error = ExpandDocument(document, path, assets, expanded)) return path + ": " + *error;
     return BuildSceneFromJson(expanded, path, scene, assets);
 }
 

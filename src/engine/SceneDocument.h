@@ -32,16 +32,17 @@ std::optional<std::string> BuildSceneFromJson(const nlohmann::json& document, co
 
 /// Turns a compact document into a full one. A document whose top level holds the key an
 /// expander was registered for is replaced by what the expander makes of it before it is
-/// built; an error text fails the load like any bad entry.
-using DocumentExpander = std::function<std::optional<std::string>(const nlohmann::json& document,
-                                                                  Assets& assets, nlohmann::json& out)>;
+/// built; an error text fails the load like any bad entry. `path` is the document's, from the
+/// project root (what it may take from its name, e.g. a level's number).
+using DocumentExpander = std::function<std::optional<std::string>(
+    const nlohmann::json& document, const std::string& path, Assets& assets, nlohmann::json& out)>;
 
 /// Registers `expand` for documents with the top-level key `key` (before scenes load).
 void RegisterDocumentExpander(std::string key, DocumentExpander expand);
 
 /// The full document for `document`: expanded when an expander claims it, else a copy.
-std::optional<std::string> ExpandDocument(const nlohmann::json& document, Assets& assets,
-                                          nlohmann::json& out);
+std::optional<std::string> ExpandDocument(const nlohmann::json& document, const std::string& path,
+                                          Assets& assets, nlohmann::json& out);
 
 /// Builds a detached copy of a prefab; references outside it are looked up in `lookup`'s scenes.
 /// Returns nullptr and sets `error` when the prefab is bad.

@@ -1,6 +1,7 @@
 // luvora-levels: proves every level of the build list can be won. `check` searches a winning
 // drag sequence for each level and writes it beside the level; `replay` plays the written ones.
 #include "GeneratedCheck.h"
+#include "LevelTable.h"
 #include "engine/FileSystem.h"
 #include "engine/input/InputScript.h"
 #include "game/autoplay/LevelRun.h"
@@ -15,6 +16,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -25,6 +27,7 @@
 namespace {
 
 using namespace luvora::autoplay;
+using luvora::levels::LevelRow;
 
 /// content/levels/Level_01.json -> content/levels/Level_01.win.jsonl
 std::string ScriptPathOf(const BuildEntry& level) {
@@ -58,12 +61,6 @@ std::string FormatLine(const std::string& name, bool won, const std::string& tim
                        time, limit, note.empty() ? "" : "  ", note);
 }
 
-void PrintLine(const std::string& name, bool won, const std::string& time, float limit,
-               const std::string& note) {
-    std::fputs(FormatLine(name, won, time, limit, note).c_str(), stdout);
-    std::fflush(stdout);
-}
-
 std::string Seconds(float seconds) {
     return fmt::format("{:.2f} s", seconds);
 }
@@ -79,31 +76,84 @@ std::optional<luvora::InputScript> LoadScript(const std::string& path) {
     return script;
 }
 
-int Replay(const std::string& name) {
+/// What checking or replaying one level printed, whether it passed and its best winning time.
+struct LevelOutcome {
+    std::string line;
+    bool ok = false;
+    std::optional<float> best;
+};
+
+/// Runs `work(i)` for i below `count` on `jobs` threads and hands each outcome to `done` in
+/// order as soon as it and those before it are finished (levels print in build-list order).
+void InOrderOnThreads(std::size_t count, int jobs, const std::function<LevelOutcome(std::size_t)>& work,
+                      const std::function<void(std::size_t, const LevelOutcome&)>& done) {
+    std::vector<std::optional<LevelOutcome>> outcomes(count);
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::atomic<std::size_t> next{0};
+    auto worker = [&] {
+        for (std::size_t i = next++; i < count; i = next++) {
+            LevelOutcome outcome = work(i);
+            std::lock_guard lock(mutex);
+            outcomes[i] = std::move(outcome);
+            finished.notify_all();
+        }
+    };
+    std::vector<std::thread> threads;
+    const std::size_t parallel = std::min<std::size_t>(count, static_cast<std::size_t>(std::max(jobs, 1)));
+    for (std::size_t i = 0; i < parallel; ++i) threads.emplace_back(worker);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::unique_lock lock(mutex);
+        finished.wait(lock, [&] { return outcomes[i].has_value(); });
+        const LevelOutcome outcome = *outcomes[i];
+        lock.unlock();
+        done(i, outcome);
+    }
+    for (std::thread& thread : threads) thread.join();
+}
+
+/// A won level whose exclusive limit is too tight for its best time fails with the reason.
+LevelOutcome WithLimitRule(const std::string& name, LevelOutcome outcome, float exclusiveLimit) {
+    if (!outcome.ok || !outcome.best) return outcome;
+    if (auto problem = luvora::levels::LimitProblem(exclusiveLimit, *outcome.best)) {
+        outcome.line = FormatLine(name, true, Seconds(*outcome.best), exclusiveLimit, *problem);
+        outcome.ok = false;
+    }
+    return outcome;
+}
+
+/// Plays the committed script of one level.
+LevelOutcome ReplayLevel(const BuildList& list, const BuildEntry& level) {
+    const std::string path = ScriptPathOf(level);
+    const auto script = LoadScript(InRoot(list, path));
+    if (!script) return {FormatLine(level.name, false, "-", 0.0f, "no script " + path), false, std::nullopt};
+    LevelRunOptions options;
+    options.projectRoot = list.projectRoot;
+    const RunReport report = PlayScript(level.name, *script, options);
+    if (report.error) return {FormatLine(level.name, false, "-", 0.0f, *report.error), false, std::nullopt};
+    LevelOutcome outcome{
+        FormatLine(level.name, report.won, report.won ? Seconds(report.playingTime) : "-",
+                   report.exclusiveLimit, report.won ? "" : (report.lost ? "time ran out" : "still playing")),
+        report.won, report.won ? std::optional<float>(report.playingTime) : std::nullopt};
+    return WithLimitRule(level.name, outcome, report.exclusiveLimit);
+}
+
+int JobsOrCores(int jobs) {
+    return jobs > 0 ? jobs : PlanPool::CoreCount();
+}
+
+int Replay(const std::string& name, int jobs) {
     const BuildList list = ReadBuildList();
     const auto levels = Chosen(list, name);
     if (!levels) return 1;
     bool all = !levels->empty();
-    for (const BuildEntry& level : *levels) {
-        const std::string path = ScriptPathOf(level);
-        const auto script = LoadScript(InRoot(list, path));
-        if (!script) {
-            PrintLine(level.name, false, "-", 0.0f, "no script " + path);
-            all = false;
-            continue;
-        }
-        LevelRunOptions options;
-        options.projectRoot = list.projectRoot;
-        const RunReport report = PlayScript(level.name, *script, options);
-        if (report.error) {
-            PrintLine(level.name, false, "-", 0.0f, *report.error);
-            all = false;
-            continue;
-        }
-        PrintLine(level.name, report.won, report.won ? Seconds(report.playingTime) : "-",
-                  report.exclusiveLimit, report.won ? "" : (report.lost ? "time ran out" : "still playing"));
-        all = all && report.won;
-    }
+    InOrderOnThreads(
+        levels->size(), JobsOrCores(jobs), [&](std::size_t i) { return ReplayLevel(list, (*levels)[i]); },
+        [&](std::size_t, const LevelOutcome& outcome) {
+            std::fputs(outcome.line.c_str(), stdout);
+            std::fflush(stdout);
+            all = all && outcome.ok;
+        });
     return all ? 0 : 1;
 }
 
@@ -116,12 +166,6 @@ struct CheckOptions {
     bool verbose = false;
 };
 
-/// What checking one level printed and whether it was won.
-struct LevelOutcome {
-    std::string line;
-    bool ok = false;
-};
-
 /// Searches a win for one level and writes it when it beats the committed script. Runs on a
 /// thread of its own, beside the other levels; its plays go to the shared pool.
 LevelOutcome CheckLevel(const BuildList& list, const BuildEntry& level, const CheckOptions& check,
@@ -129,7 +173,8 @@ LevelOutcome CheckLevel(const BuildList& list, const BuildEntry& level, const Ch
     LevelRunOptions runOptions;
     runOptions.projectRoot = list.projectRoot;
     LevelRunEvaluator evaluator(level.name, runOptions);
-    if (evaluator.error()) return {FormatLine(level.name, false, "-", 0.0f, *evaluator.error()), false};
+    if (evaluator.error())
+        return {FormatLine(level.name, false, "-", 0.0f, *evaluator.error()), false, std::nullopt};
     // A committed script that still wins is the time to beat, and the search starts from it.
     const std::string path = ScriptPathOf(level);
     std::optional<float> committed;
@@ -157,26 +202,34 @@ LevelOutcome CheckLevel(const BuildList& list, const BuildEntry& level, const Ch
     const SolveResult result = SolveLevel(evaluator, options, seed ? &*seed : nullptr);
     const std::string effort = fmt::format("[{:.1f} s, {} plays]", result.seconds, result.evaluations);
     const auto limit = static_cast<float>(evaluator.exclusiveLimit());
-    if (!result.won && !committed) return {FormatLine(level.name, false, "-", limit, effort), false};
+    if (!result.won && !committed)
+        return {FormatLine(level.name, false, "-", limit, effort), false, std::nullopt};
     const bool better = result.won && (!committed || result.evaluation.playingTime < *committed);
-    if (!better)
-        return {FormatLine(level.name, true, Seconds(*committed), limit, effort + " kept " + path), true};
+    if (!better) {
+        return WithLimitRule(
+            level.name,
+            {FormatLine(level.name, true, Seconds(*committed), limit, effort + " kept " + path), true,
+             committed},
+            limit);
+    }
     // The file, read back, must win exactly as the search saw it.
     const std::string text = ScriptOf(result).ToText();
     luvora::InputScript written;
     if (const luvora::Status read = luvora::InputScript::Parse(text, path, written); !read) {
-        return {FormatLine(level.name, false, "-", 0.0f, read.Reason()), false};
+        return {FormatLine(level.name, false, "-", 0.0f, read.Reason()), false, std::nullopt};
     }
     const RunReport replay = PlayScript(level.name, written, runOptions);
     if (!replay.won || replay.playingTime != result.evaluation.playingTime) {
         return {FormatLine(level.name, false, "-", limit,
                            fmt::format("the found plan ({:.2f} s) does not replay the same",
                                        result.evaluation.playingTime)),
-                false};
+                false, std::nullopt};
     }
-    LevelOutcome outcome{FormatLine(level.name, true, Seconds(result.evaluation.playingTime), limit,
-                                    effort + " wrote " + path),
-                         true};
+    LevelOutcome outcome = WithLimitRule(level.name,
+                                         {FormatLine(level.name, true, Seconds(result.evaluation.playingTime),
+                                                     limit, effort + " wrote " + path),
+                                          true, result.evaluation.playingTime},
+                                         limit);
     if (const luvora::Status saved = luvora::WriteFileDurably(InRoot(list, path), text); !saved) {
         std::lock_guard lock(errors);
         std::fprintf(stderr, "luvora-levels: %s\n", saved.Reason().c_str());
@@ -185,38 +238,71 @@ LevelOutcome CheckLevel(const BuildList& list, const BuildEntry& level, const Ch
     return outcome;
 }
 
+/// Writes the level table from every level of the build list: the best times of the levels
+/// just checked, the committed scripts' times for the others.
+bool WriteLevelTable(const BuildList& list, const std::vector<BuildEntry>& checked,
+                     const std::vector<std::optional<float>>& checkedBest, int jobs) {
+    const std::vector<BuildEntry> levels = list.levels();
+    std::vector<LevelRow> rows(levels.size());
+    bool ok = true;
+    InOrderOnThreads(
+        levels.size(), jobs,
+        [&](std::size_t i) {
+            LevelRow& row = rows[i];
+            row.name = levels[i].name;
+            if (auto error = luvora::levels::ReadLevelFacts(list.projectRoot, levels[i], row.facts))
+                return LevelOutcome{*error, false, std::nullopt};
+            for (std::size_t k = 0; k < checked.size(); ++k) {
+                if (checked[k].name == row.name) {
+                    row.best = checkedBest[k];
+                    return LevelOutcome{"", true, row.best};
+                }
+            }
+            LevelOutcome replay = ReplayLevel(list, levels[i]);
+            row.best = replay.best;
+            return LevelOutcome{"", true, row.best};
+        },
+        [&](std::size_t, const LevelOutcome& outcome) {
+            if (!outcome.ok) {
+                std::fprintf(stderr, "luvora-levels: %s\n", outcome.line.c_str());
+                ok = false;
+            }
+        });
+    if (!ok) return false;
+    const std::string path = InRoot(list, luvora::levels::kLevelTablePath);
+    if (const luvora::Status saved = luvora::WriteFileDurably(path, luvora::levels::LevelTableMarkdown(rows));
+        !saved) {
+        std::fprintf(stderr, "luvora-levels: %s\n", saved.Reason().c_str());
+        return false;
+    }
+    std::printf("wrote %s (%zu levels)\n", luvora::levels::kLevelTablePath, rows.size());
+    return true;
+}
+
 /// Checks the levels side by side, as many at once as there are threads, all playing on one
-/// pool; prints each level's line in build-list order as soon as it and those before it are done.
+/// pool; prints each level's line in build-list order as soon as it and those before it are
+/// done, then writes the level table.
 int Check(const CheckOptions& check) {
     const BuildList list = ReadBuildList();
     const auto levels = Chosen(list, check.level);
     if (!levels) return 1;
-    const int jobs = check.jobs > 0 ? check.jobs : PlanPool::CoreCount();
+    const int jobs = JobsOrCores(check.jobs);
     auto pool = std::make_shared<PlanPool>(jobs);
-    std::vector<std::optional<LevelOutcome>> outcomes(levels->size());
-    std::mutex mutex;  // guards outcomes and stderr
-    std::condition_variable finished;
-    std::atomic<std::size_t> next{0};
-    auto checkLevels = [&] {
-        for (std::size_t i = next++; i < levels->size(); i = next++) {
-            LevelOutcome outcome = CheckLevel(list, (*levels)[i], check, pool, mutex);
-            std::lock_guard lock(mutex);
-            outcomes[i] = std::move(outcome);
-            finished.notify_all();
-        }
-    };
-    std::vector<std::thread> checkers;
-    const std::size_t parallel = std::min<std::size_t>(levels->size(), static_cast<std::size_t>(jobs));
-    for (std::size_t i = 0; i < parallel; ++i) checkers.emplace_back(checkLevels);
+    std::mutex errors;  // guards stderr
+    std::vector<std::optional<float>> best(levels->size());
     bool all = !levels->empty();
-    for (std::size_t i = 0; i < levels->size(); ++i) {
-        std::unique_lock lock(mutex);
-        finished.wait(lock, [&] { return outcomes[i].has_value(); });
-        std::fputs(outcomes[i]->line.c_str(), stdout);
-        std::fflush(stdout);
-        all = all && outcomes[i]->ok;
-    }
-    for (std::thread& checker : checkers) checker.join();
+    InOrderOnThreads(
+        levels->size(), jobs,
+        [&](std::size_t i) { return CheckLevel(list, (*levels)[i], check, pool, errors); },
+        [&](std::size_t i, const LevelOutcome& outcome) {
+            std::lock_guard lock(errors);
+            std::fputs(outcome.line.c_str(), stdout);
+            std::fflush(stdout);
+            all = all && outcome.ok;
+            best[i] = outcome.best;
+        });
+    pool.reset();
+    if (!WriteLevelTable(list, *levels, best, jobs)) all = false;
     return all ? 0 : 1;
 }
 
@@ -244,14 +330,19 @@ int main(int argc, char** argv) {
     checkCommand->add_flag("--verbose", check.verbose, "report the search's progress");
 
     std::string replayLevel;
-    CLI::App* replayCommand =
-        cli.add_subcommand("replay", "play each level's committed .win.jsonl; fail unless all win");
+    int replayJobs = 0;
+    CLI::App* replayCommand = cli.add_subcommand(
+        "replay", "play each level's committed .win.jsonl; fail unless all win within room of their limits");
     replayCommand->add_option("--level", replayLevel, "only this scene (a name or build index)");
+    replayCommand->add_option("--jobs", replayJobs, "levels played at once (default: one per core)")
+        ->check(CLI::Range(1, 1024));
 
     luvora::tools::GeneratedCheckOptions generated;
     CLI::App* generatedCommand = cli.add_subcommand(
-        "generated", "play generated mazes (the daily maze and the code mazes) with the solver; print N of M won");
-    generatedCommand->add_option("--seeds", generated.seeds, "how many seeds to play")->check(CLI::Range(1, 1048576));
+        "generated",
+        "play generated mazes (the daily maze and the code mazes) with the solver; print N of M won");
+    generatedCommand->add_option("--seeds", generated.seeds, "how many seeds to play")
+        ->check(CLI::Range(1, 1048576));
     generatedCommand->add_option("--first", generated.first, "the first seed")->check(CLI::Range(0, 1048575));
     generatedCommand->add_option("--balls", generated.balls, "balls in play, as chosen on the endless panel")
         ->check(CLI::Range(1, 5));
@@ -266,5 +357,5 @@ int main(int argc, char** argv) {
     CLI11_PARSE(cli, argc, argv);
     if (checkCommand->parsed()) return Check(check);
     if (generatedCommand->parsed()) return luvora::tools::CheckGenerated(generated);
-    return Replay(replayLevel);
+    return Replay(replayLevel, replayJobs);
 }

@@ -28,21 +28,23 @@ using nlohmann::json;
 using Problem = std::optional<std::string>;
 
 [[maybe_unused]] const bool kGeneratedMazeExpander = [] {
-    RegisterDocumentExpander("generatedMaze", [](const json& document, Assets& assets, json& out) -> Problem {
-        if (document.size() != 1)
-            return std::string("a generated maze document holds only \"generatedMaze\"");
-        const Entry e(document["generatedMaze"], "", "generatedMaze");
-        if (Problem p = e.Begin({"code"})) return p;
-        // A document may pin its maze (a showcase scene); otherwise the game's choice counts.
-        std::string code = ChosenGeneratedMaze(assets);
-        if (Problem p = e.Text("code", code, false)) return p;
-        std::uint32_t seed = 0;
-        if (Status read = ParseMazeCode(code, seed); !read) return "generatedMaze.code: " + read.Reason();
-        json levelTemplate;
-        if (Problem p = ReadCheckedJson(assets.FullPath(kLevelTemplatePath), levelTemplate))
-            return std::string(kLevelTemplatePath) + ": " + *p;
-        return ExpandLevel(GenerateMaze(seed), levelTemplate, out);
-    });
+    RegisterDocumentExpander(
+        "generatedMaze",
+        [](const json& document, const std::string& /*path*/, Assets& assets, json& out) -> Problem {
+            if (document.size() != 1)
+                return std::string("a generated maze document holds only \"generatedMaze\"");
+            const Entry e(document["generatedMaze"], "", "generatedMaze");
+            if (Problem p = e.Begin({"code"})) return p;
+            // A document may pin its maze (a showcase scene); otherwise the game's choice counts.
+            std::string code = ChosenGeneratedMaze(assets);
+            if (Problem p = e.Text("code", code, false)) return p;
+            std::uint32_t seed = 0;
+            if (Status read = ParseMazeCode(code, seed); !read) return "generatedMaze.code: " + read.Reason();
+            json levelTemplate;
+            if (Problem p = ReadCheckedJson(assets.FullPath(kLevelTemplatePath), levelTemplate))
+                return std::string(kLevelTemplatePath) + ": " + *p;
+            return ExpandLevel(GenerateMaze(seed), levelTemplate, out);
+        });
     return true;
 }();
 

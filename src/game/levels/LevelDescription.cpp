@@ -7,10 +7,13 @@
 #include "engine/FileSystem.h"
 #include "engine/SceneDocument.h"
 #include "game/core/SoundEffectsManager.h"
+#include "game/levels/LevelSets.h"
 #include "game/levels/Maze.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <filesystem>
 
 namespace luvora {
 
@@ -384,7 +387,7 @@ json MechanismObjects(const LevelDescription& level, const WallTuning& walls) {
     return objects;
 }
 
-json MazeComponent(const LevelDescription& level) {
+json MazeComponent(const LevelDescription& level, const LevelTheme& theme) {
     json rings = json::array();
     for (const RingLayout& ring : level.rings) {
         json gaps = json::array();
@@ -396,8 +399,9 @@ json MazeComponent(const LevelDescription& level) {
         spokes.push_back({{"angle", spoke.angle}, {"from", spoke.from}, {"to", spoke.to}});
     }
     json values = {{"rings", rings}, {"spokes", spokes}, {"boardRadius", level.board}};
-    if (level.wallColor) {
-        const glm::vec3 c = *level.wallColor;
+    if (!theme.boardMaterial.empty()) values["floorMaterial"] = theme.boardMaterial;
+    if (const std::optional<glm::vec3> wall = level.wallColor ? level.wallColor : theme.wallColor) {
+        const glm::vec3 c = *wall;
         values["wallMaterial"] = {
             {"color", json::array({c.r, c.g, c.b})}, {"specular", 0.35}, {"shininess", 40}};
     }
@@ -442,7 +446,8 @@ LevelCamera FrameLevelCamera(float boardRadius) {
         kPitch};
 }
 
-std::optional<std::string> ExpandLevel(const LevelDescription& level, const json& levelTemplate, json& out) {
+std::optional<std::string> ExpandLevel(const LevelDescription& level, const json& levelTemplate, json& out,
+                                       const LevelTheme& theme) {
     out = levelTemplate;
     if (!out.is_object() || !out.contains("objects") || !out["objects"].is_array()) {
         return std::string(kLevelTemplatePath) + ": expected {\"objects\": [...]}";
@@ -450,7 +455,7 @@ std::optional<std::string> ExpandLevel(const LevelDescription& level, const json
     WallTuning walls;
     if (Problem p = ReadWallTuning(out, walls)) return p;
     const float orbit = level.board + 0.03f;
-    if (Problem p = Fill(out, "Maze", "Maze", MazeComponent(level))) return p;
+    if (Problem p = Fill(out, "Maze", "Maze", MazeComponent(level, theme))) return p;
     if (Problem p = Fill(out, "TimeManager", "TImeManager", {{"LevelTime", level.time}})) return p;
     if (Problem p = Fill(out, "Goal", "LevelCompleteManager",
                          {{"TotalBall", level.balls.size()},
@@ -484,18 +489,50 @@ std::optional<std::string> ExpandLevel(const LevelDescription& level, const json
     return std::nullopt;
 }
 
+std::optional<int> LevelNumberOf(const std::string& path) {
+    if (!IsLevelPath(path)) return std::nullopt;
+    const std::string name = std::filesystem::path(path).stem().string();
+    constexpr std::string_view kPrefix = "Level_";
+    if (name.rfind(kPrefix, 0) != 0 || name.size() == kPrefix.size() || name.size() > kPrefix.size() + 4)
+        return std::nullopt;
+    int number = 0;
+    for (const char c : name.substr(kPrefix.size())) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
+std::optional<std::string> ThemeOfLevel(const std::string& path, Assets& assets, LevelTheme& out) {
+    out = LevelTheme{};
+    const std::optional<int> number = LevelNumberOf(path);
+    const std::string setsPath = assets.FullPath(kLevelSetsPath);
+    // A project without sets (a test's own folder) plays its levels in the template's look.
+    if (!number || !std::filesystem::exists(setsPath)) return std::nullopt;
+    LevelSets sets;
+    if (Status read = ReadLevelSets(setsPath, sets); !read) return read.Reason();
+    const std::optional<std::size_t> set = sets.SetOf(*number);
+    if (!set) return std::nullopt;
+    out.wallColor = sets.sets[*set].wall;
+    out.boardMaterial = sets.sets[*set].board;
+    return std::nullopt;
+}
+
 namespace {
 
 [[maybe_unused]] const bool kLevelExpander = [] {
-    RegisterDocumentExpander("level", [](const json& document, Assets& assets, json& out) -> Problem {
-        if (document.size() != 1) return std::string("a level document holds only \"level\"");
-        LevelDescription level;
-        if (Problem p = ParseLevelDescription(document["level"], level)) return "level." + *p;
-        json levelTemplate;
-        if (Problem p = ReadCheckedJson(assets.FullPath(kLevelTemplatePath), levelTemplate))
-            return std::string(kLevelTemplatePath) + ": " + *p;
-        return ExpandLevel(level, levelTemplate, out);
-    });
+    RegisterDocumentExpander(
+        "level", [](const json& document, const std::string& path, Assets& assets, json& out) -> Problem {
+            if (document.size() != 1) return std::string("a level document holds only \"level\"");
+            LevelDescription level;
+            if (Problem p = ParseLevelDescription(document["level"], level)) return "level." + *p;
+            json levelTemplate;
+            if (Problem p = ReadCheckedJson(assets.FullPath(kLevelTemplatePath), levelTemplate))
+                return std::string(kLevelTemplatePath) + ": " + *p;
+            LevelTheme theme;
+            if (Problem p = ThemeOfLevel(path, assets, theme)) return p;
+            return ExpandLevel(level, levelTemplate, out, theme);
+        });
     return true;
 }();
 

@@ -85,6 +85,21 @@ struct LevelDescription {
 /// Reads and checks the "level" object; errors name the entry ("rings[1].gaps[0]: ...").
 std::optional<std::string> ParseLevelDescription(const nlohmann::json& level, LevelDescription& out);
 
+/// The look a level takes from its set: the walls' colour and the board's material. A level's
+/// own `wallColor` wins over the set's.
+struct LevelTheme {
+    std::optional<glm::vec3> wallColor;
+    std::string boardMaterial;  ///< asset path; empty = the template's board
+};
+
+/// The number of the level at `path` ("content/levels/Level_07.json" is 7), if it is one.
+std::optional<int> LevelNumberOf(const std::string& path);
+
+/// The look of the set that holds the level at `path`, from content/levels/sets.json; none for
+/// a scene that is not a numbered level, a level in no set, or a project without sets. A sets
+/// file that cannot be read is the error.
+std::optional<std::string> ThemeOfLevel(const std::string& path, Assets& assets, LevelTheme& out);
+
 /// Where a level's camera stands and how far down it looks.
 struct LevelCamera {
     glm::vec3 position{0.0f};  ///< metres, the board centred at the origin
@@ -96,9 +111,10 @@ struct LevelCamera {
 LevelCamera FrameLevelCamera(float boardRadius);
 
 /// The scene document of a level: the shared level template (content/templates/Level.json)
-/// with the maze, balls, mechanisms, limits and labels of `level` filled in.
+/// with the maze, balls, mechanisms, limits and labels of `level` filled in, in the look of
+/// `theme`.
 std::optional<std::string> ExpandLevel(const LevelDescription& level, const nlohmann::json& levelTemplate,
-                                       nlohmann::json& out);
+                                       nlohmann::json& out, const LevelTheme& theme = {});
 
 /// Levels are the scenes whose documents lie in this folder (the build list keeps them at
 /// consecutive indexes).

@@ -7,6 +7,7 @@
 #include "game/core/Rotator.h"
 #include "game/core/SoundEffectsManager.h"
 #include "game/levels/LevelDescription.h"
+#include "game/levels/LevelSets.h"
 #include "game/levels/Maze.h"
 #include "game/play/BreakingWall.h"
 #include "game/play/LevelCompleteManager.h"
@@ -18,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace luvora {
 namespace {
@@ -227,10 +230,51 @@ TEST(LevelDescription, TheSoundPoolIsSizedForTheBalls) {
     }
 }
 
+TEST(LevelDescription, TheSetsLookDressesTheBoardAndTheWallsUnlessTheLevelNamesItsOwn) {
+    nlohmann::json levelTemplate;
+    ASSERT_EQ(ReadCheckedJson(HeadlessGame::SourceDir() + "/" + kLevelTemplatePath, levelTemplate),
+              std::nullopt);
+    LevelDescription level;
+    ASSERT_EQ(ParseLevelDescription(Minimal(), level), std::nullopt);
+    const LevelTheme theme{glm::vec3(0.1f, 0.2f, 0.3f), "assets/materials/boards/Grove.json"};
+    const auto mazeOf = [&](const LevelDescription& described) {
+        nlohmann::json document;
+        EXPECT_EQ(ExpandLevel(described, levelTemplate, document, theme), std::nullopt);
+        for (const nlohmann::json& object : document["objects"]) {
+            if (object.value("name", "") == "Maze") return object["components"][0];
+        }
+        return nlohmann::json();
+    };
+    const nlohmann::json themed = mazeOf(level);
+    EXPECT_EQ(themed["floorMaterial"], "assets/materials/boards/Grove.json");
+    EXPECT_EQ(themed["wallMaterial"]["color"], nlohmann::json::array({0.1f, 0.2f, 0.3f}));
+    level.wallColor = glm::vec3(0.9f, 0.5f, 0.25f);
+    EXPECT_EQ(mazeOf(level)["wallMaterial"]["color"], nlohmann::json::array({0.9f, 0.5f, 0.25f}));
+}
+
+TEST(LevelDescription, OnlyNumberedLevelFilesHaveALevelNumber) {
+    const std::vector<std::pair<std::string, std::optional<int>>> cases = {
+        {"content/levels/Level_07.json", 7},
+        {"content/levels/Level_50.json", 50},
+        {"content/levels/Level_123.json", 123},
+        {"content/scenes/Level_Test.json", std::nullopt},
+        {"content/levels/Level_.json", std::nullopt},
+        {"content/levels/Level_7a.json", std::nullopt},
+        {"content/levels/Level_99999999999.json", std::nullopt},
+        {"content/levels/sets.json", std::nullopt},
+    };
+    for (const auto& [path, number] : cases) EXPECT_EQ(LevelNumberOf(path), number) << path;
+}
+
 /// Every level of the build list, loaded as the game loads it.
 class ShippedLevels : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_FALSE(game.engine().scenes().LoadBuildList("content/build.json")); }
+    /// content/levels/Level_07.json for level 7.
+    static std::string LevelPath(int number) {
+        return std::string(kLevelFolder) + (number < 10 ? "Level_0" : "Level_") + std::to_string(number) +
+               ".json";
+    }
     std::vector<int> Levels() {
         std::vector<int> levels;
         SceneManager& scenes = game.engine().scenes();
@@ -242,10 +286,14 @@ protected:
     HeadlessGame game;
 };
 
-TEST_F(ShippedLevels, TwelveLevelsFollowTheEndlessLevelAtConsecutiveIndexes) {
+TEST_F(ShippedLevels, FiftyLevelsFollowTheEndlessLevelAtConsecutiveIndexes) {
     const std::vector<int> levels = Levels();
-    ASSERT_GE(levels.size(), 12u);
-    for (std::size_t k = 0; k < levels.size(); ++k) EXPECT_EQ(levels[k], 2 + static_cast<int>(k));
+    ASSERT_EQ(levels.size(), 50u);
+    for (std::size_t k = 0; k < levels.size(); ++k) {
+        EXPECT_EQ(levels[k], 2 + static_cast<int>(k));
+        EXPECT_EQ(game.engine().scenes().GetScenePathByBuildIndex(levels[k]),
+                  LevelPath(static_cast<int>(k) + 1));
+    }
     SceneManager& scenes = game.engine().scenes();
     EXPECT_EQ(scenes.GetScenePathByBuildIndex(0), "content/scenes/MainMenu.json");
     EXPECT_EQ(scenes.GetScenePathByBuildIndex(1), "content/scenes/Endless.json");
@@ -274,8 +322,92 @@ TEST_F(ShippedLevels, EachBuildsItsMazeBallsAndLimits) {
         EXPECT_EQ(outcome->TotalBall, balls->transform().childCount());
         TImeManager* timer = scene.Find("TimeManager")->GetComponent<TImeManager>();
         EXPECT_GT(timer->LevelTime, outcome->ExclusiveWinTImeInSec);
-        EXPECT_FALSE(scene.Find("UI/Title")->GetComponent<Text>()->text.empty());
+        EXPECT_GT(outcome->ExclusiveWinTImeInSec, 0.0f);
+        EXPECT_LT(outcome->CoinToGive_NormalWIn, outcome->CoinToGive_ExclusiveWin);
+        // The title leads with the number the level map shows.
+        const std::string number = std::to_string(index - Levels().front() + 1) + ". ";
+        const std::string& title = scene.Find("UI/Title")->GetComponent<Text>()->text;
+        EXPECT_EQ(title.rfind(number, 0), 0u) << title;
+        EXPECT_GT(title.size(), number.size());
     }
+}
+
+TEST_F(ShippedLevels, FiveSetsOfTenInPlayingOrderEachWithItsOwnLook) {
+    LevelSets sets;
+    ASSERT_TRUE(ReadLevelSets(HeadlessGame::SourceDir() + "/" + kLevelSetsPath, sets));
+    ASSERT_EQ(sets.sets.size(), 5u);
+    EXPECT_EQ(sets.LevelCount(), static_cast<int>(Levels().size()));
+    std::set<std::string> names, boards;
+    std::set<std::vector<float>> walls;
+    for (std::size_t k = 0; k < sets.sets.size(); ++k) {
+        const LevelSet& set = sets.sets[k];
+        SCOPED_TRACE(set.name);
+        ASSERT_EQ(set.levels.size(), 10u);
+        EXPECT_EQ(set.FirstLevel(), static_cast<int>(10 * k + 1));
+        ASSERT_TRUE(set.wall.has_value());
+        EXPECT_TRUE(std::filesystem::exists(HeadlessGame::SourceDir() + "/" + set.board)) << set.board;
+        names.insert(set.name);
+        boards.insert(set.board);
+        walls.insert({set.wall->r, set.wall->g, set.wall->b});
+    }
+    EXPECT_EQ(names.size(), 5u);
+    EXPECT_EQ(boards.size(), 5u);
+    EXPECT_EQ(walls.size(), 5u);
+}
+
+TEST_F(ShippedLevels, ALevelIsBuiltInTheLookOfItsSet) {
+    LevelSets sets;
+    ASSERT_TRUE(ReadLevelSets(HeadlessGame::SourceDir() + "/" + kLevelSetsPath, sets));
+    for (const LevelSet& set : sets.sets) {
+        const int number = set.LastLevel();
+        SCOPED_TRACE(LevelPath(number));
+        ASSERT_EQ(game.engine().scenes().LoadSceneNow(Levels().front() + number - 1), std::nullopt);
+        Maze* maze = game.activeScene().Find("Maze")->GetComponent<Maze>();
+        ASSERT_NE(maze->floorMaterial, nullptr);
+        EXPECT_NE(maze->floorMaterial->name.find(set.board), std::string::npos) << maze->floorMaterial->name;
+        ASSERT_NE(maze->wallMaterial, nullptr);
+        EXPECT_EQ(glm::vec3(maze->wallMaterial->color), *set.wall);
+    }
+}
+
+/// The mechanisms a player has to learn, as a level description uses them.
+std::set<std::string> MechanismsOf(const LevelDescription& level) {
+    std::set<std::string> kinds;
+    bool clockwise = false, counter = false;
+    for (const RingLayout& ring : level.rings) {
+        if (ring.spin > 0.0f) clockwise = true;
+        if (ring.spin < 0.0f) counter = true;
+    }
+    if (clockwise || counter) kinds.insert("turning ring");
+    if (clockwise && counter) kinds.insert("rings turning both ways");
+    if (!level.breakableWalls.empty()) kinds.insert("breakable wall");
+    if (!level.timeGates.empty()) kinds.insert("time gate");
+    if (!level.buttonGates.empty()) kinds.insert("button gate");
+    if (!level.zones.empty()) kinds.insert("heavy zone");
+    return kinds;
+}
+
+TEST_F(ShippedLevels, EachNewMechanismIsIntroducedAloneWithAHint) {
+    std::set<std::string> known;
+    int introduced = 0;
+    for (int number = 1; number <= static_cast<int>(Levels().size()); ++number) {
+        SCOPED_TRACE(LevelPath(number));
+        nlohmann::json document;
+        ASSERT_EQ(ReadCheckedJson(LevelPath(number), document), std::nullopt);
+        LevelDescription level;
+        ASSERT_EQ(ParseLevelDescription(document["level"], level), std::nullopt);
+        std::vector<std::string> fresh;
+        for (const std::string& kind : MechanismsOf(level)) {
+            if (known.insert(kind).second) fresh.push_back(kind);
+        }
+        EXPECT_LE(fresh.size(), 1u) << fresh.front() << " and " << fresh.back() << " arrive together";
+        if (!fresh.empty()) {
+            ++introduced;
+            EXPECT_FALSE(level.hint.empty()) << fresh.front() << " arrives without a hint";
+            EXPECT_EQ(level.hint.find('\n'), std::string::npos);
+        }
+    }
+    EXPECT_EQ(introduced, 6);
 }
 
 TEST_F(ShippedLevels, TheFirstIsAOneRingTutorialWithAHint) {

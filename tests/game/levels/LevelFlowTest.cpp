@@ -163,7 +163,8 @@ TEST_F(LevelFlow, TheLastLevelOfASetLeadsToItsEndScreen) {
         int after;
     };
     for (const Case& c : {Case{11, "Meadow complete", "10 of 10", "3 of 10", "Next set", 12},
-                          Case{13, "Harbour complete", "0 of 2", "0 of 2", "Menu", 0}}) {
+                          Case{21, "Harbour complete", "0 of 10", "0 of 10", "Next set", 22},
+                          Case{51, "Twilight complete", "0 of 10", "0 of 10", "Menu", 0}}) {
         SCOPED_TRACE(c.heading);
         Open(c.level);
         EXPECT_FALSE(Shown("UI/SetComplete"));
@@ -208,7 +209,7 @@ TEST_F(LevelFlow, ASetsCoinsAreWhatOneWinOfEachWonLevelPays) {
     }
     EXPECT_EQ(totals->coins, expected);
     EXPECT_GT(totals->coins, 0);
-    EXPECT_EQ(end->TotalsAt(40), std::nullopt);  // outside every set
+    EXPECT_EQ(end->TotalsAt(52), std::nullopt);  // outside every set: the Sandbox
 }
 
 TEST_F(LevelFlow, EndlessResultsOfferNoNextLevel) {
@@ -225,8 +226,8 @@ TEST_F(LevelFlow, OnlyScenesInTheLevelFolderCountAsLevels) {
     EXPECT_FALSE(navigation->IsLevel(0));
     EXPECT_FALSE(navigation->IsLevel(1));
     EXPECT_TRUE(navigation->IsLevel(2));
-    EXPECT_TRUE(navigation->IsLevel(13));
-    EXPECT_FALSE(navigation->IsLevel(14));  // the Sandbox after the levels
+    EXPECT_TRUE(navigation->IsLevel(51));
+    EXPECT_FALSE(navigation->IsLevel(52));  // the Sandbox after the levels
     EXPECT_FALSE(navigation->IsLevel(-1));
     EXPECT_FALSE(navigation->IsLevel(99));
 }

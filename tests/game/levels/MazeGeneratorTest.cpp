@@ -31,8 +31,10 @@ TEST(MazeGenerator, TheSameSeedBuildsTheSameMazeByteForByte) {
         EXPECT_EQ(first, LevelDescriptionToJson(GenerateMaze(seed)).dump()) << seed;
         ASSERT_TRUE(ChooseGeneratedMaze(assets, MazeCodeOf(seed)));
         nlohmann::json a, b;
-        ASSERT_FALSE(ExpandDocument({{"generatedMaze", nlohmann::json::object()}}, assets, a));
-        ASSERT_FALSE(ExpandDocument({{"generatedMaze", nlohmann::json::object()}}, assets, b));
+        ASSERT_FALSE(ExpandDocument({{"generatedMaze", nlohmann::json::object()}},
+                                    "content/scenes/DailyMaze.json", assets, a));
+        ASSERT_FALSE(ExpandDocument({{"generatedMaze", nlohmann::json::object()}},
+                                    "content/scenes/DailyMaze.json", assets, b));
         EXPECT_EQ(a.dump(), b.dump()) << seed;
     }
     // Neighbouring seeds are different mazes.

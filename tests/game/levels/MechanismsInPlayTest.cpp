@@ -48,7 +48,7 @@ protected:
 
 TEST_F(MechanismsInPlay, ABallOnTheButtonLowersTheGateItPassesThrough) {
     bool lowered = false;
-    EXPECT_TRUE(Replay("Level_09", [&](Scene& scene) {
+    EXPECT_TRUE(Replay("Level_31", [&](Scene& scene) {
         if (auto* button = scene.Find("Maze/Button1")->GetComponent<ButtonGate>(); button->IsDown)
             lowered = true;
     }));
@@ -57,7 +57,7 @@ TEST_F(MechanismsInPlay, ABallOnTheButtonLowersTheGateItPassesThrough) {
 
 TEST_F(MechanismsInPlay, AZoneMakesTheBallsRollingOverItHeavy) {
     bool heavy = false;
-    EXPECT_TRUE(Replay("Level_10", [&](Scene& scene) {
+    EXPECT_TRUE(Replay("Level_35", [&](Scene& scene) {
         for (int b = 1; b <= 3; ++b) {
             auto* body = scene.Find("BallParent/Ball" + std::to_string(b))->GetComponent<Rigidbody>();
             if (body->mass == 10.0f) heavy = true;
@@ -69,7 +69,7 @@ TEST_F(MechanismsInPlay, AZoneMakesTheBallsRollingOverItHeavy) {
 TEST_F(MechanismsInPlay, TheCrackedWallOnTheOnlyWayInBreaks) {
     float hits = 0.0f;
     bool broken = false;
-    EXPECT_TRUE(Replay("Level_06", [&](Scene& scene) {
+    EXPECT_TRUE(Replay("Level_21", [&](Scene& scene) {
         GameObject* wall = scene.Find("Maze/BreakableWall1");
         if (!wall || !wall->activeInHierarchy()) {
             broken = true;

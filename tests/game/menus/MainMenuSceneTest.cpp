@@ -114,7 +114,7 @@ TEST_F(MainMenuScene, AFinishedSetOpensTheNextAndTheMapStartsOnIt) {
     EXPECT_FALSE(Shown("UI/PlayPanel/Tabs/Harbour/Lock"));
     EXPECT_TRUE(LevelButton(10)->interactable);
     EXPECT_FALSE(LevelButton(11)->interactable);
-    EXPECT_EQ(Find("UI/PlayPanel/SetStatus")->GetComponent<Text>()->text, "0 of 2 won, 0 stars");
+    EXPECT_EQ(Find("UI/PlayPanel/SetStatus")->GetComponent<Text>()->text, "0 of 10 won, 0 stars");
     LevelButton(10)->onClick.Raise();
     game.RunUntil([&] { return game.activeScene().buildIndex != 0; }, 100, 0.1);
     EXPECT_EQ(game.activeScene().buildIndex, 12);
