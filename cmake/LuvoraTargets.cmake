@@ -3,10 +3,9 @@
 function(luvora_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow
                          $<$<BOOL:${LUVORA_WERROR}>:-Werror>)
-  # GCC 12 reports impossible overlaps and sizes in inlined std::string concatenation at -O2 and
-  # above (known false positives: a bound "between 2^63 and 2^64"); they would break optimised
-  # builds at random places, moving with inlining decisions.
-  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-stringop-overflow>)
+  # GCC 12 reports impossible overlaps in inlined std::string concatenation at -O2 (a known false
+  # positive); it would break optimised builds at random places.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
   # Contracting a*b+c into one FMA changes physics outcomes between builds of the same code;
   # replays and golden hashes rely on the same arithmetic everywhere.
   target_compile_options(${target} PRIVATE -ffp-contract=off)
