@@ -11,14 +11,16 @@ function(luvora_warnings target)
   target_compile_options(${target} PRIVATE -ffp-contract=off)
 endfunction()
 
-# Headers that nearly every file includes, parsed once per target instead of once per file. A
-# clean build (CI makes three: debug, release, sanitizers) spends about half its time in them.
+# Headers that nearly every file includes, parsed once per target instead of once per file: a
+# clean debug or sanitizer build (CI makes both) spends about a third of its time in them.
 # LUVORA_PCH=OFF builds without, to see that every file includes what it uses.
 option(LUVORA_PCH "precompile the common standard and third-party headers" ON)
 set(LUVORA_COMMON_HEADERS <functional> <map> <memory> <optional> <string> <string_view> <vector>
     <nlohmann/json.hpp> <fmt/format.h> <glm/glm.hpp>)
 function(luvora_precompiled_headers target)
-  if(LUVORA_PCH)
+  # Not in optimised builds: there GCC 12 inlines differently through the precompiled headers and
+  # reports false string overflows, and optimised code should not depend on how headers arrive.
+  if(LUVORA_PCH AND NOT CMAKE_BUILD_TYPE STREQUAL "Release")
     target_precompile_headers(${target} PRIVATE ${LUVORA_COMMON_HEADERS} ${ARGN})
   endif()
 endfunction()
