@@ -422,11 +422,11 @@ json BallObjects(const LevelDescription& level) {
 
 /// The level as the endless panel plays it: limits from the profile, balls switched on by the
 /// start component, the profile's level progress untouched.
-Problem MakeEndless(json& document, json& ballParent) {
+Problem MakeEndless(json& document, json& ballParent, const std::string& mazeCode) {
     if (Problem p = Fill(document, "TimeManager", "TImeManager", {{"IsEndlessLevel", true}})) return p;
     if (Problem p = Fill(document, "Goal", "LevelCompleteManager", {{"IsEndlessLevel", true}})) return p;
     for (json& ball : ballParent["children"]) ball["active"] = false;
-    ballParent["components"] = json::array({{{"type", "GeneratedMazeStart"}}});
+    ballParent["components"] = json::array({{{"type", "GeneratedMazeStart"}, {"MazeCode", mazeCode}}});
     return std::nullopt;
 }
 
@@ -485,7 +485,7 @@ std::optional<std::string> ExpandLevel(const LevelDescription& level, const json
     if (!mazeChildren.is_array()) mazeChildren = json::array();
     for (json& mechanism : MechanismObjects(level, walls)) mazeChildren.push_back(std::move(mechanism));
     (*ballParent)["children"] = BallObjects(level);
-    if (level.endless) return MakeEndless(out, *ballParent);
+    if (level.endless) return MakeEndless(out, *ballParent, level.mazeCode);
     return std::nullopt;
 }
 

@@ -80,6 +80,8 @@ struct LevelDescription {
     /// start), and the profile's level progress is left alone. Generated mazes set it; level
     /// files cannot.
     bool endless = false;
+    /// The code of a generated maze ("LV-7Q2K-9"), kept with its best times; empty for level files.
+    std::string mazeCode;
 };
 
 /// Reads and checks the "level" object; errors name the entry ("rings[1].gaps[0]: ...").

@@ -236,6 +236,7 @@ LevelDescription GenerateMaze(std::uint32_t seed) {
         level.balls.push_back({static_cast<float>(slots[static_cast<std::size_t>(i)] * 30), ballRadius});
     }
     level.endless = true;
+    level.mazeCode = MazeCodeOf(seed);
     return level;
 }
 

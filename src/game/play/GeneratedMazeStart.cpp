@@ -12,7 +12,9 @@
 
 namespace luvora {
 
-LUVORA_COMPONENT(GeneratedMazeStart) {}
+LUVORA_COMPONENT(GeneratedMazeStart) {
+    type.Field("MazeCode", &GeneratedMazeStart::MazeCode);
+}
 
 void GeneratedMazeStart::Start() {
     std::int32_t balls = 1;

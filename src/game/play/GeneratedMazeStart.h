@@ -3,6 +3,8 @@
 
 #include "engine/Component.h"
 
+#include <string>
+
 namespace luvora {
 
 /// Sits on the ball parent of a generated maze, whose balls are all inactive in the scene. On
@@ -12,6 +14,8 @@ namespace luvora {
 /// stays chosen.
 class GeneratedMazeStart : public Component {
 public:
+    std::string MazeCode;  ///< the maze's code ("LV-7Q2K-9"): its best times are kept under it
+
     void Start() override;
 };
 

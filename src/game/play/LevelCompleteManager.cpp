@@ -135,16 +135,23 @@ bool LevelCompleteManager::Assisted() const {
     return TImeManager::instance && TImeManager::instance->AssistActive;
 }
 
+const GeneratedMazeStart* LevelCompleteManager::GeneratedMaze() const {
+    return IsEndlessLevel ? FindObjectOfType<GeneratedMazeStart>(true) : nullptr;
+}
+
 bool LevelCompleteManager::KeepsRecords() const {
-    // A generated maze plays with the endless choices but is not the chosen shape: its time
-    // must not stand as that shape's best.
-    return !IsEndlessLevel || !FindObjectOfType<GeneratedMazeStart>(true);
+    // A generated maze plays with the endless choices but is not the chosen shape: its times are
+    // kept under its own code, never as that shape's best; one without a code keeps none.
+    const GeneratedMazeStart* maze = GeneratedMaze();
+    return !maze || PlayerRecords::LooksLikeMazeCode(maze->MazeCode);
 }
 
 std::optional<RecordTime> LevelCompleteManager::BestSoFar(RunMode mode) const {
     if (!KeepsRecords()) return std::nullopt;
     const PlayerRecords& records = PlayerRecords::Current();
     if (!IsEndlessLevel) return records.BestLevel(LevelBuildIndex(), mode);
+    if (const GeneratedMazeStart* maze = GeneratedMaze())
+        return records.BestMaze(maze->MazeCode, TotalBall, mode);
     if (!SaveManager::instance) return std::nullopt;
     return records.BestEndless(SaveManager::instance->EndlessLevel_ShapeSelectedIndex, TotalBall, mode);
 }
@@ -155,6 +162,8 @@ bool LevelCompleteManager::RecordWin(float playingTime, RunMode mode,
     if (!KeepsRecords()) return false;
     PlayerRecords& records = PlayerRecords::Current();
     if (!IsEndlessLevel) return records.OfferLevel(LevelBuildIndex(), playingTime, mode);
+    if (const GeneratedMazeStart* maze = GeneratedMaze())
+        return records.OfferMaze(maze->MazeCode, TotalBall, playingTime, mode);
     if (!SaveManager::instance) return false;  // no shape to file it under
     return records.OfferEndless(SaveManager::instance->EndlessLevel_ShapeSelectedIndex, TotalBall,
                                 playingTime, mode);

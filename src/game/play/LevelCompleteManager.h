@@ -16,6 +16,7 @@
 
 namespace luvora {
 
+class GeneratedMazeStart;
 class Text;
 
 /// The playing time as the result panels show it: whole minutes, " Min ", the remaining
@@ -100,6 +101,8 @@ private:
     bool Assisted() const;
     /// False in a generated maze: it has no best of its own in the records.
     bool KeepsRecords() const;
+    /// The generated maze being played, if this is one.
+    const GeneratedMazeStart* GeneratedMaze() const;
     void Play(const std::shared_ptr<AudioClip>& clip);
 
     Ref<TImeManager> timer_;

@@ -28,6 +28,7 @@ constexpr std::size_t kMaxRecords = 100000;  // far beyond any build list; bound
 // The lists of the file, by RunMode.
 constexpr const char* kLevelKeys[2] = {"levels", "assistLevels"};
 constexpr const char* kEndlessKeys[2] = {"endless", "assistEndless"};
+constexpr const char* kMazeKeys[2] = {"mazes", "assistMazes"};
 
 std::string LocalDate(std::time_t when) {
     std::tm local{};
@@ -96,6 +97,21 @@ std::optional<RecordTime> PlayerRecords::BestEndless(int shape, int balls, RunMo
     return it == table.end() ? std::nullopt : std::optional(it->second);
 }
 
+std::optional<RecordTime> PlayerRecords::BestMaze(const std::string& code, int balls, RunMode mode) const {
+    const MazeTable& table = tables_.mazes[static_cast<int>(mode)];
+    const auto it = table.find({code, balls});
+    return it == table.end() ? std::nullopt : std::optional(it->second);
+}
+
+bool PlayerRecords::LooksLikeMazeCode(std::string_view code) {
+    if (code.size() != 9 || code.substr(0, 3) != "LV-" || code[7] != '-') return false;
+    for (std::size_t i : {3u, 4u, 5u, 6u, 8u}) {
+        const char c = code[i];
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    }
+    return true;
+}
+
 bool PlayerRecords::Better(const std::optional<RecordTime>& best, float seconds) {
     return !best || seconds < best->seconds;
 }
@@ -115,6 +131,17 @@ bool PlayerRecords::OfferEndless(int shape, int balls, float seconds, RunMode mo
     seconds = ToMilliseconds(std::min(seconds, kMaxSeconds));
     if (!Better(BestEndless(shape, balls, mode), seconds)) return false;
     tables_.endless[static_cast<int>(mode)][{shape, balls}] = RecordTime{seconds, LocalDate(when)};
+    Write();
+    return true;
+}
+
+bool PlayerRecords::OfferMaze(const std::string& code, int balls, float seconds, RunMode mode,
+                              std::time_t when) {
+    if (!std::isfinite(seconds) || seconds < 0.0f) return false;
+    if (!LooksLikeMazeCode(code) || balls < 0 || balls > kMaxIndex) return false;
+    seconds = ToMilliseconds(std::min(seconds, kMaxSeconds));
+    if (!Better(BestMaze(code, balls, mode), seconds)) return false;
+    tables_.mazes[static_cast<int>(mode)][{code, balls}] = RecordTime{seconds, LocalDate(when)};
     Write();
     return true;
 }
@@ -181,7 +208,8 @@ std::optional<std::string> PlayerRecords::Parse(const std::string& bytes, Tables
     nlohmann::json document;
     if (auto p = ParseCheckedJson(bytes, document)) return p;
     const Entry root(document, "", "records");
-    if (auto p = root.Begin({"version", kLevelKeys[0], kLevelKeys[1], kEndlessKeys[0], kEndlessKeys[1]}))
+    if (auto p = root.Begin({"version", kLevelKeys[0], kLevelKeys[1], kEndlessKeys[0], kEndlessKeys[1],
+                             kMazeKeys[0], kMazeKeys[1]}))
         return p;
     int version = 0;
     if (auto p = root.Integer("version", version, true, kVersion, kVersion)) return p;
@@ -215,6 +243,23 @@ std::optional<std::string> PlayerRecords::Parse(const std::string& bytes, Tables
             return std::nullopt;
         };
         if (auto p = root.Items(kEndlessKeys[mode], kMaxRecords, readEndless)) return p;
+
+        MazeTable& mazes = tables.mazes[mode];
+        auto readMaze = [&](const nlohmann::json& value, const std::string& where) -> Entry::Problem {
+            const Entry item(value, where);
+            if (auto p = item.Begin({"code", "balls", "seconds", "date"})) return p;
+            std::string code;
+            int balls = 0;
+            RecordTime time;
+            if (auto p = item.Text("code", code, true)) return p;
+            if (!LooksLikeMazeCode(code)) return item.At("code: expected a maze code such as LV-7Q2K-9");
+            if (auto p = item.Integer("balls", balls, true, 0, kMaxIndex)) return p;
+            if (auto p = ReadTime(item, time)) return p;
+            if (!mazes.emplace(std::pair(code, balls), time).second)
+                return item.At(fmt::format("a second record of maze {} with {} balls", code, balls));
+            return std::nullopt;
+        };
+        if (auto p = root.Items(kMazeKeys[mode], kMaxRecords, readMaze)) return p;
     }
     out = std::move(tables);
     return std::nullopt;
@@ -240,6 +285,15 @@ std::string PlayerRecords::Serialise() const {
             endless.push_back(std::move(item));
         }
         json[kEndlessKeys[mode]] = std::move(endless);
+    }
+    for (int mode = 0; mode < 2; ++mode) {
+        nlohmann::ordered_json mazes = nlohmann::ordered_json::array();
+        for (const auto& [key, time] : tables_.mazes[mode]) {
+            nlohmann::ordered_json item = {{"code", key.first}, {"balls", key.second}};
+            item.update(TimeJson(time));
+            mazes.push_back(std::move(item));
+        }
+        json[kMazeKeys[mode]] = std::move(mazes);
     }
     return json.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }

@@ -1,4 +1,5 @@
-// The player's best times: records.json in the data folder, per level and per endless choice.
+// The player's best times: records.json in the data folder, per level, per endless choice and per
+// generated maze.
 #pragma once
 
 #include <ctime>
@@ -6,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace luvora {
@@ -45,12 +47,20 @@ public:
     std::optional<RecordTime> BestLevel(int level, RunMode mode = RunMode::Normal) const;
     /// The best time of the endless mode with maze shape `shape` and `balls` balls.
     std::optional<RecordTime> BestEndless(int shape, int balls, RunMode mode = RunMode::Normal) const;
+    /// The best time of the generated maze named `code` ("LV-7Q2K-9") played with `balls` balls.
+    std::optional<RecordTime> BestMaze(const std::string& code, int balls,
+                                       RunMode mode = RunMode::Normal) const;
 
     /// Offers a won run of `seconds` playing time; true when it is the new best (the first win
     /// too), which is then written. Times that are not finite or below 0 are refused (false).
     bool OfferLevel(int level, float seconds, RunMode mode, std::time_t when = std::time(nullptr));
     bool OfferEndless(int shape, int balls, float seconds, RunMode mode,
                       std::time_t when = std::time(nullptr));
+    /// Refused (false) when `code` does not look like a maze code.
+    bool OfferMaze(const std::string& code, int balls, float seconds, RunMode mode,
+                   std::time_t when = std::time(nullptr));
+    /// "LV-" then four letters or digits, a dash and one more: the form of a generated maze's code.
+    static bool LooksLikeMazeCode(std::string_view code);
 
     /// Forgets every record and deletes the file and its backup (the player's "delete my data").
     void Erase();
@@ -69,9 +79,11 @@ public:
 private:
     using LevelTable = std::map<int, RecordTime>;
     using EndlessTable = std::map<std::pair<int, int>, RecordTime>;
+    using MazeTable = std::map<std::pair<std::string, int>, RecordTime>;
     struct Tables {
         LevelTable levels[2];  // by RunMode
         EndlessTable endless[2];
+        MazeTable mazes[2];
     };
 
     void Load();

@@ -439,10 +439,29 @@ TEST_F(Level, EndlessResultsShowTheBallsAndTheBestOfThatShapeAndBallCount) {
     EXPECT_FALSE(PlayerRecords::Current().BestLevel(1));  // endless wins are no level's
 }
 
-TEST_F(Level, AGeneratedMazeKeepsNoBestUnderTheChosenShape) {
+TEST_F(Level, AGeneratedMazeKeepsItsBestUnderItsCodeNotTheChosenShape) {
+    PlayerRecords::Current().OfferMaze("LV-7Q2K-9", 1, 30.0f, RunMode::Normal);
+    PlayerRecords::Current().OfferMaze("LV-7Q2K-9", 2, 5.0f, RunMode::Normal);  // another ball count
     Load({.buildIndex = 19, .endless = true}, [](SaveManager& s) { s.EndlessLevel_ShapeSelectedIndex = 2; });
     GameObject* start = game.activeScene().CreateObject("BallParent");
     start->SetActive(false);  // only its presence matters here
+    start->AddComponent<GeneratedMazeStart>()->MazeCode = "LV-7Q2K-9";
+    PlayedFor(20.0f);
+    Enter(0);
+    game.RunFrames(101);
+    ASSERT_TRUE(outcome->IsWon);
+    EXPECT_TRUE(outcome->WonNewBest);
+    EXPECT_EQ(Best().text, "New best!");
+    EXPECT_FALSE(PlayerRecords::Current().BestEndless(2, 1)) << "not the chosen shape's best";
+    ASSERT_TRUE(PlayerRecords::Current().BestMaze("LV-7Q2K-9", 1));
+    EXPECT_FLOAT_EQ(PlayerRecords::Current().BestMaze("LV-7Q2K-9", 1)->seconds, 20.0f);
+    EXPECT_FLOAT_EQ(PlayerRecords::Current().BestMaze("LV-7Q2K-9", 2)->seconds, 5.0f);
+}
+
+TEST_F(Level, AGeneratedMazeWithoutACodeKeepsNoBest) {
+    Load({.buildIndex = 19, .endless = true}, [](SaveManager& s) { s.EndlessLevel_ShapeSelectedIndex = 2; });
+    GameObject* start = game.activeScene().CreateObject("BallParent");
+    start->SetActive(false);
     start->AddComponent<GeneratedMazeStart>();
     PlayedFor(20.0f);
     Enter(0);

@@ -63,6 +63,9 @@ TEST(PlayerRecords, EveryRecordIsOnDiskWholeAndReadsBackAtTheNextStart) {
         records.OfferLevel(13, 61.25f, RunMode::Assist, kChristmas);
         records.OfferEndless(0, 1, 33.333f, RunMode::Normal, kChristmas);
         records.OfferEndless(1, 4, 100.0f, RunMode::Assist, kChristmas);
+        records.OfferMaze("LV-7Q2K-9", 3, 42.5f, RunMode::Normal, kChristmas);
+        EXPECT_FALSE(records.OfferMaze("../../etc", 3, 1.0f, RunMode::Normal, kChristmas))
+            << "not a maze code";
         ASSERT_FALSE(records.Flush());
         // The backup is a whole copy too, and no temporary file is left beside them.
         EXPECT_EQ(test::ReadText(records.backupPath()), test::ReadText(records.path()));
@@ -82,6 +85,9 @@ TEST(PlayerRecords, EveryRecordIsOnDiskWholeAndReadsBackAtTheNextStart) {
     EXPECT_FALSE(again.BestLevel(13));
     EXPECT_EQ(again.BestEndless(0, 1)->seconds, 33.333f);
     EXPECT_EQ(again.BestEndless(1, 4, RunMode::Assist)->seconds, 100.0f);
+    EXPECT_EQ(again.BestMaze("LV-7Q2K-9", 3), (RecordTime{42.5f, "2026-12-25"}));
+    EXPECT_FALSE(again.BestMaze("LV-7Q2K-9", 2));
+    EXPECT_FALSE(again.BestMaze("LV-7Q2K-9", 3, RunMode::Assist));
 }
 
 TEST(PlayerRecords, AFailedWriteLeavesTheLastFileByteForByteAndIsLogged) {
@@ -146,7 +152,10 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedRecords{
             "HugeBallCount",
             R"({"version":1,"endless":[{"shape":0,"balls":99999999999,"seconds":9,"date":"2026-12-25"}]})"},
-        DamagedRecords{"ListNotArray", R"({"version":1,"endless":{"shape":0}})"}),
+        DamagedRecords{"ListNotArray", R"({"version":1,"endless":{"shape":0}})"},
+        DamagedRecords{
+            "NotAMazeCode",
+            R"({"version":1,"mazes":[{"code":"LV-../x","balls":1,"seconds":9,"date":"2026-12-25"}]})"}),
     [](const ::testing::TestParamInfo<DamagedRecords>& test) { return std::string(test.param.name); });
 
 TEST(PlayerRecords, ADamagedFileFallsBackToTheBackupWhenThatReads) {
