@@ -29,8 +29,9 @@ void RotatingFile::AppendLine(std::string_view head, std::string_view line) {
     // A line longer than the cap still goes into a file of its own rather than being lost.
     if (size_ > 0 && size_ + bytes > maxBytes_) Rotate();
     if (!file_) return;
-    std::fwrite(head.data(), 1, head.size(), file_);
-    std::fwrite(line.data(), 1, line.size(), file_);
+    // An empty view may hold no pointer at all, which fwrite must not be given even for 0 bytes.
+    if (!head.empty()) std::fwrite(head.data(), 1, head.size(), file_);
+    if (!line.empty()) std::fwrite(line.data(), 1, line.size(), file_);
     std::fputc('\n', file_);
     std::fflush(file_);
     size_ += bytes;
