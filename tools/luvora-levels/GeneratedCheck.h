@@ -6,7 +6,7 @@ namespace luvora::tools {
 struct GeneratedCheckOptions {
     int seeds = 100;     ///< how many seeds, from `first` on
     int first = 0;       ///< the first seed
-    int balls = 3;       ///< balls chosen on the endless panel
+    int balls = 1;       ///< balls chosen on the endless panel (a new player's choice)
     double budget = 60;  ///< seconds of search per maze
     int plays = 0;       ///< plays of search per maze instead of seconds; 0 = the seconds decide
     int jobs = 0;        ///< threads; 0 = one per core
