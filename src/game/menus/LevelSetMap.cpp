@@ -94,7 +94,6 @@ void LevelSetMap::BuildPages(LevelSelectionManager& selection, int shownSet) {
     selection.LevelButton.clear();
     selection.LevelGridObject.clear();
     selection.LevelIndex = shownSet;
-    levelCount_ = 0;
     for (std::size_t s = 0; s < Sets->sets.size(); ++s) {
         const LevelSet& set = Sets->sets[s];
         GameObject* page =
@@ -120,7 +119,6 @@ void LevelSetMap::BuildPages(LevelSelectionManager& selection, int shownSet) {
             Place(*button, {Centred(k % perRow, perRow, buttonSpacing.x),
                             -Centred(k / perRow, rows, buttonSpacing.y)});
             selection.LevelButton.emplace_back(button->GetComponent<Button>());
-            levelCount_ = level;
         }
     }
 }
@@ -188,8 +186,11 @@ void LevelSetMap::Update() {
         Image* image = tab ? tab->GetComponent<Image>() : nullptr;
         if (image) image->color = s == shown ? chosenTabColor : tabColor;
     }
-    if (Text* status = StatusText.Get(); status && shown < Sets->sets.size())
+    // The line changes only with the page shown (or the profile, read when the scene loads).
+    if (Text* status = StatusText.Get(); status && shown < Sets->sets.size() && shown != statusFor_) {
         status->text = StatusLine(shown);
+        statusFor_ = shown;
+    }
 }
 
 std::string LevelSetMap::StatusLine(std::size_t set) const {

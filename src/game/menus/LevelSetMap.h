@@ -12,6 +12,7 @@
 
 #include <glm/glm.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -71,7 +72,7 @@ private:
     std::vector<Ref<GameObject>> tabs_;
     std::vector<std::pair<Ref<Button>, SubscriptionId>> clicks_;
     std::vector<std::int32_t> exclusive_;  ///< the profile's exclusive wins, read once
-    int levelCount_ = 0;                   ///< levels with a button
+    std::size_t statusFor_ = SIZE_MAX;     ///< the set whose line StatusText shows
 };
 
 }  // namespace luvora

@@ -120,6 +120,30 @@ TEST_F(MainMenuScene, AFinishedSetOpensTheNextAndTheMapStartsOnIt) {
     EXPECT_EQ(game.activeScene().buildIndex, 12);
 }
 
+// Each shape button of the endless panel marks itself as chosen when clicked, and only itself.
+TEST_F(MainMenuScene, TheChosenEndlessShapeIsMarked) {
+    Open();
+    Click("UI/Play");
+    game.RunFrames(3, 0.1);
+    const std::vector<std::string> shapes{"Rings", "Spokes", "Spinner", "Pockets", "Twister", "Zigzag"};
+    const auto marked = [&] {
+        std::string row;
+        for (const std::string& shape : shapes) {
+            const glm::vec4 color = Find("UI/PlayPanel/Endless/Shape" + shape)->GetComponent<Image>()->color;
+            row += color == glm::vec4(0.96f, 0.58f, 0.2f, 1.0f) ? 'x' : '.';
+        }
+        return row;
+    };
+    EXPECT_EQ(marked(), "x.....");
+    Click("UI/PlayPanel/Endless/ShapeTwister");
+    game.RunFrames(1, 0.1);
+    EXPECT_EQ(marked(), "....x.");
+    EXPECT_EQ(SaveManager::instance->EndlessLevel_ShapeSelectedIndex, 4);
+    Click("UI/PlayPanel/Endless/ShapeSpokes");
+    game.RunFrames(1, 0.1);
+    EXPECT_EQ(marked(), ".x....");
+}
+
 TEST_F(MainMenuScene, LevelOneAndEndlessModeLoadThroughTheLoader) {
     Open();
     Click("UI/Play");
