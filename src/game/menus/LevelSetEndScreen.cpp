@@ -68,6 +68,11 @@ std::string FormatSetTime(float seconds) {
 
 std::optional<std::size_t> LevelSetEndScreen::SetAt(int buildIndex) const {
     if (!Sets) return std::nullopt;
+    // Scenes built from the level template that are not levels (a generated maze) end no set.
+    const SceneManager& scenes = Engine::Current().scenes();
+    if (buildIndex < 0 || buildIndex >= scenes.sceneCountInBuildSettings() ||
+        !IsLevelPath(scenes.GetScenePathByBuildIndex(buildIndex)))
+        return std::nullopt;
     return Sets->SetOf(buildIndex - LevelStartIndex + 1);
 }
 

@@ -209,6 +209,8 @@ TEST_F(LevelFlow, ASetsCoinsAreWhatOneWinOfEachWonLevelPays) {
     EXPECT_EQ(totals->coins, expected);
     EXPECT_GT(totals->coins, 0);
     EXPECT_EQ(end->TotalsAt(40), std::nullopt);  // outside every set
+    EXPECT_TRUE(end->EndsSet(11));
+    for (int notLast : {0, 1, 2, 10, 12, 40}) EXPECT_FALSE(end->EndsSet(notLast)) << notLast;
 }
 
 TEST_F(LevelFlow, EndlessResultsOfferNoNextLevel) {
