@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/levels/LevelDescription.h"
 #include "game/menus/LevelSelectionManager.h"
+#include "game/profile/PlayerRecords.h"
 #include "game/profile/SaveManager.h"
 
 #include <algorithm>
@@ -172,7 +173,10 @@ void LevelSetMap::MarkLevels() {
         // The selection gave a fast win's button its own picture: show it untinted.
         if (Image* tile = button->image(); tile && exclusive) tile->color = glm::vec4(1.0f);
         if (GameObject* best = Child(object, "Best")) {
-            if (Text* label = best->GetComponent<Text>()) label->text.clear();
+            const std::optional<RecordTime> record =
+                open ? PlayerRecords::Current().BestLevel(progress.BuildIndexOf(level)) : std::nullopt;
+            if (Text* label = best->GetComponent<Text>())
+                label->text = record ? FormatRecordTime(record->seconds) : "";
         }
     }
 }

@@ -33,7 +33,8 @@ class Text;
 ///
 /// A level button template has, in this order, a number label, a best-time label ("Best"), a star
 /// image ("Star") and a lock image ("Lock"); a tab template a label and a lock image ("Lock").
-/// Locked levels and sets show their lock; open levels show their star, gold when won exclusively.
+/// Locked levels and sets show their lock; open levels show their star, gold when won exclusively,
+/// and the player's best time on them (assisted runs aside).
 class LevelSetMap : public Component {
 public:
     LevelSetsFile Sets;                             ///< the sets file

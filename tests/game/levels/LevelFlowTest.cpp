@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "game/menus/LevelNavigation.h"
 #include "game/menus/LevelSetEndScreen.h"
+#include "game/profile/PlayerRecords.h"
 #include "game/profile/SaveManager.h"
 #include "platform/SdlInput.h"
 #include "support/HeadlessGame.h"
@@ -154,16 +155,20 @@ TEST_F(LevelFlow, TheLastLevelOfASetLeadsToItsEndScreen) {
     profile->currentLevel = 12;  // Meadow (levels 1-10, build indexes 2-11) all won
     for (int fast : {2, 4, 11}) profile->ExclusiveWinLevels.Add(fast);
     profile->Save();
+    PlayerRecords& records = PlayerRecords::Current();
+    for (int level = 2; level <= 11; ++level) records.OfferLevel(level, 10.0f + level, RunMode::Normal);
+    records.OfferLevel(5, 1.0f, RunMode::Assist);  // assisted runs keep a best of their own
     struct Case {
         int level;
         const char* heading;
         const char* levels;
         const char* stars;
         const char* next;
+        const char* best;
         int after;
     };
-    for (const Case& c : {Case{11, "Meadow complete", "10 of 10", "3 of 10", "Next set", 12},
-                          Case{13, "Harbour complete", "0 of 2", "0 of 2", "Menu", 0}}) {
+    for (const Case& c : {Case{11, "Meadow complete", "10 of 10", "3 of 10", "Next set", "2:45.0", 12},
+                          Case{13, "Harbour complete", "0 of 2", "0 of 2", "Menu", "-", 0}}) {
         SCOPED_TRACE(c.heading);
         Open(c.level);
         EXPECT_FALSE(Shown("UI/SetComplete"));
@@ -181,7 +186,7 @@ TEST_F(LevelFlow, TheLastLevelOfASetLeadsToItsEndScreen) {
         EXPECT_EQ(text("Levels"), c.levels);
         EXPECT_EQ(text("Stars"), c.stars);
         EXPECT_EQ(text("Next/Label"), c.next);
-        EXPECT_EQ(text("BestTime"), "-");
+        EXPECT_EQ(text("BestTime"), c.best);
         Click("UI/SetComplete/Box/Next");
         EXPECT_EQ(SceneAfterLoad(c.level), c.after);
     }
