@@ -88,6 +88,12 @@ void LevelSetMap::Awake() {
         std::clamp(progress.currentLevel - progress.levelStartIndex + 1, 1, Sets->LevelCount());
     const int shownSet = static_cast<int>(Sets->SetOf(newest).value_or(0));
     BuildPages(*selection, shownSet);
+    // A build list shorter than the sets ends the map early: show its last page instead.
+    const auto pages = static_cast<std::int32_t>(selection->LevelGridObject.size());
+    if (pages > 0 && selection->LevelIndex >= pages) {
+        selection->LevelIndex = pages - 1;
+        if (GameObject* last = selection->LevelGridObject.back().Get()) last->SetActive(true);
+    }
     BuildTabs(*selection);
 }
 
@@ -126,7 +132,8 @@ void LevelSetMap::BuildPages(LevelSelectionManager& selection, int shownSet) {
 
 void LevelSetMap::BuildTabs(LevelSelectionManager& selection) {
     if (!TabParent || !TabTemplate) return;
-    const int count = static_cast<int>(Sets->sets.size());
+    // One tab per page built.
+    const int count = static_cast<int>(selection.LevelGridObject.size());
     for (int s = 0; s < count; ++s) {
         GameObject* tab = InstantiatePrefab(*TabTemplate, TabParent.Get(), nullptr);
         if (!tab) return;
