@@ -9,11 +9,11 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Text.h"
 #include "game/levels/LevelDescription.h"
+#include "game/profile/PlayerRecords.h"
 #include "game/profile/SaveManager.h"
 
 #include <fmt/format.h>
 
-#include <cmath>
 #include <vector>
 
 namespace luvora {
@@ -59,15 +59,13 @@ void SetText(const Ref<Text>& label, const std::string& text) {
 
 }  // namespace
 
-std::string FormatSetTime(float seconds) {
-    if (!std::isfinite(seconds) || seconds < 0) return "-";
-    if (seconds < 60.0f) return fmt::format("{:.1f} s", seconds);
-    const auto whole = static_cast<long long>(std::lround(seconds));
-    return fmt::format("{}:{:02}", whole / 60, whole % 60);
-}
-
 std::optional<std::size_t> LevelSetEndScreen::SetAt(int buildIndex) const {
     if (!Sets) return std::nullopt;
+    // Scenes built from the level template that are not levels (a generated maze) end no set.
+    const SceneManager& scenes = Engine::Current().scenes();
+    if (buildIndex < 0 || buildIndex >= scenes.sceneCountInBuildSettings() ||
+        !IsLevelPath(scenes.GetScenePathByBuildIndex(buildIndex)))
+        return std::nullopt;
     return Sets->SetOf(buildIndex - LevelStartIndex + 1);
 }
 
@@ -84,8 +82,14 @@ std::optional<LevelSetTotals> LevelSetEndScreen::TotalsAt(int buildIndex) const 
     const std::vector<std::int32_t> exclusive(wins.begin(), wins.end());
     const LevelProgress progress{LevelStartIndex, profile->currentLevel, exclusive};
     const int start = LevelStartIndex;
-    return TotalSet(Sets->sets[*set], progress,
-                    [start](int level, bool star) { return LevelReward(start + level - 1, star); }, {});
+    const PlayerRecords& records = PlayerRecords::Current();
+    return TotalSet(
+        Sets->sets[*set], progress,
+        [start](int level, bool star) { return LevelReward(start + level - 1, star); },
+        [start, &records](int level) -> std::optional<float> {
+            const std::optional<RecordTime> best = records.BestLevel(start + level - 1);
+            return best ? std::optional<float>(best->seconds) : std::nullopt;
+        });
 }
 
 void LevelSetEndScreen::Show(int buildIndex) {
@@ -97,7 +101,7 @@ void LevelSetEndScreen::Show(int buildIndex) {
     SetText(HeadingText, shown.name + " complete");
     SetText(LevelsText, fmt::format("{} of {}", totals->done, totals->levels));
     SetText(StarsText, fmt::format("{} of {}", totals->stars, totals->levels));
-    SetText(BestTimeText, totals->bestSeconds ? FormatSetTime(*totals->bestSeconds) : "-");
+    SetText(BestTimeText, totals->bestSeconds ? FormatRecordTime(*totals->bestSeconds) : "-");
     SetText(CoinsText, std::to_string(totals->coins));
     SetText(NextText, *set + 1 < Sets->sets.size() ? "Next set" : "Menu");
 

@@ -16,8 +16,8 @@ class Text;
 
 /// Sits in every level. The win panels' Next button of a set's last level opens `Panel` in
 /// place of the next level (LevelNavigation's setEndScreen asks EndsSet); it shows the set's name and totals:
-/// levels won, exclusive stars, the sum of the best times and the coins that one win of each
-/// won level pays (its exclusive reward for a star). Its own Next goes on to the next set.
+/// levels won, exclusive stars, the sum of the set's best times (assisted runs aside) and the coins that one
+/// win of each won level pays (its exclusive reward for a star). Its own Next goes on to the next set.
 class LevelSetEndScreen : public Component {
 public:
     LevelSetsFile Sets;                ///< the sets file
@@ -26,7 +26,7 @@ public:
     Ref<Text> HeadingText;             ///< "Meadow complete"
     Ref<Text> LevelsText;              ///< "10 of 10"
     Ref<Text> StarsText;               ///< "7 of 10"
-    Ref<Text> BestTimeText;            ///< "6:41"; "-" until a best time is known
+    Ref<Text> BestTimeText;            ///< the sum of the best times ("6:41.2"); "-" while none is known
     Ref<Text> CoinsText;               ///< "420"
     Ref<Text> NextText;                ///< the Next button's label: "Next set", or "Menu" after the last set
 
@@ -40,8 +40,5 @@ public:
 private:
     std::optional<std::size_t> SetAt(int buildIndex) const;
 };
-
-/// Seconds as the level map writes a time: "42.3 s" below a minute, else "6:41".
-std::string FormatSetTime(float seconds);
 
 }  // namespace luvora

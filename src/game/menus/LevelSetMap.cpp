@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/levels/LevelDescription.h"
 #include "game/menus/LevelSelectionManager.h"
+#include "game/profile/PlayerRecords.h"
 #include "game/profile/SaveManager.h"
 
 #include <algorithm>
@@ -87,6 +88,12 @@ void LevelSetMap::Awake() {
         std::clamp(progress.currentLevel - progress.levelStartIndex + 1, 1, Sets->LevelCount());
     const int shownSet = static_cast<int>(Sets->SetOf(newest).value_or(0));
     BuildPages(*selection, shownSet);
+    // A build list shorter than the sets ends the map early: show its last page instead.
+    const auto pages = static_cast<std::int32_t>(selection->LevelGridObject.size());
+    if (pages > 0 && selection->LevelIndex >= pages) {
+        selection->LevelIndex = pages - 1;
+        if (GameObject* last = selection->LevelGridObject.back().Get()) last->SetActive(true);
+    }
     BuildTabs(*selection);
 }
 
@@ -94,7 +101,6 @@ void LevelSetMap::BuildPages(LevelSelectionManager& selection, int shownSet) {
     selection.LevelButton.clear();
     selection.LevelGridObject.clear();
     selection.LevelIndex = shownSet;
-    levelCount_ = 0;
     for (std::size_t s = 0; s < Sets->sets.size(); ++s) {
         const LevelSet& set = Sets->sets[s];
         GameObject* page =
@@ -120,14 +126,14 @@ void LevelSetMap::BuildPages(LevelSelectionManager& selection, int shownSet) {
             Place(*button, {Centred(k % perRow, perRow, buttonSpacing.x),
                             -Centred(k / perRow, rows, buttonSpacing.y)});
             selection.LevelButton.emplace_back(button->GetComponent<Button>());
-            levelCount_ = level;
         }
     }
 }
 
 void LevelSetMap::BuildTabs(LevelSelectionManager& selection) {
     if (!TabParent || !TabTemplate) return;
-    const int count = static_cast<int>(Sets->sets.size());
+    // One tab per page built.
+    const int count = static_cast<int>(selection.LevelGridObject.size());
     for (int s = 0; s < count; ++s) {
         GameObject* tab = InstantiatePrefab(*TabTemplate, TabParent.Get(), nullptr);
         if (!tab) return;
@@ -174,7 +180,10 @@ void LevelSetMap::MarkLevels() {
         // The selection gave a fast win's button its own picture: show it untinted.
         if (Image* tile = button->image(); tile && exclusive) tile->color = glm::vec4(1.0f);
         if (GameObject* best = Child(object, "Best")) {
-            if (Text* label = best->GetComponent<Text>()) label->text.clear();
+            const std::optional<RecordTime> record =
+                open ? PlayerRecords::Current().BestLevel(progress.BuildIndexOf(level)) : std::nullopt;
+            if (Text* label = best->GetComponent<Text>())
+                label->text = record ? FormatRecordTime(record->seconds) : "";
         }
     }
 }
@@ -188,8 +197,11 @@ void LevelSetMap::Update() {
         Image* image = tab ? tab->GetComponent<Image>() : nullptr;
         if (image) image->color = s == shown ? chosenTabColor : tabColor;
     }
-    if (Text* status = StatusText.Get(); status && shown < Sets->sets.size())
+    // The line changes only with the page shown (or the profile, read when the scene loads).
+    if (Text* status = StatusText.Get(); status && shown < Sets->sets.size() && shown != statusFor_) {
         status->text = StatusLine(shown);
+        statusFor_ = shown;
+    }
 }
 
 std::string LevelSetMap::StatusLine(std::size_t set) const {

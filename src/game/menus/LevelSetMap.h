@@ -12,6 +12,7 @@
 
 #include <glm/glm.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,7 +33,8 @@ class Text;
 ///
 /// A level button template has, in this order, a number label, a best-time label ("Best"), a star
 /// image ("Star") and a lock image ("Lock"); a tab template a label and a lock image ("Lock").
-/// Locked levels and sets show their lock; open levels show their star, gold when won exclusively.
+/// Locked levels and sets show their lock; open levels show their star, gold when won exclusively,
+/// and the player's best time on them (assisted runs aside).
 class LevelSetMap : public Component {
 public:
     LevelSetsFile Sets;                             ///< the sets file
@@ -71,7 +73,7 @@ private:
     std::vector<Ref<GameObject>> tabs_;
     std::vector<std::pair<Ref<Button>, SubscriptionId>> clicks_;
     std::vector<std::int32_t> exclusive_;  ///< the profile's exclusive wins, read once
-    int levelCount_ = 0;                   ///< levels with a button
+    std::size_t statusFor_ = SIZE_MAX;     ///< the set whose line StatusText shows
 };
 
 }  // namespace luvora

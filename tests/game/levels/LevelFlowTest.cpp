@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "game/menus/LevelNavigation.h"
 #include "game/menus/LevelSetEndScreen.h"
+#include "game/profile/PlayerRecords.h"
 #include "game/profile/SaveManager.h"
 #include "platform/SdlInput.h"
 #include "support/HeadlessGame.h"
@@ -154,17 +155,21 @@ TEST_F(LevelFlow, TheLastLevelOfASetLeadsToItsEndScreen) {
     profile->currentLevel = 12;  // Meadow (levels 1-10, build indexes 2-11) all won
     for (int fast : {2, 4, 11}) profile->ExclusiveWinLevels.Add(fast);
     profile->Save();
+    PlayerRecords& records = PlayerRecords::Current();
+    for (int level = 2; level <= 11; ++level) records.OfferLevel(level, 10.0f + level, RunMode::Normal);
+    records.OfferLevel(5, 1.0f, RunMode::Assist);  // assisted runs keep a best of their own
     struct Case {
         int level;
         const char* heading;
         const char* levels;
         const char* stars;
         const char* next;
+        const char* best;
         int after;
     };
-    for (const Case& c : {Case{11, "Meadow complete", "10 of 10", "3 of 10", "Next set", 12},
-                          Case{21, "Harbour complete", "0 of 10", "0 of 10", "Next set", 22},
-                          Case{51, "Twilight complete", "0 of 10", "0 of 10", "Menu", 0}}) {
+    for (const Case& c : {Case{11, "Meadow complete", "10 of 10", "3 of 10", "Next set", "2:45.0", 12},
+                          Case{21, "Harbour complete", "0 of 10", "0 of 10", "Next set", "-", 22},
+                          Case{51, "Twilight complete", "0 of 10", "0 of 10", "Menu", "-", 0}}) {
         SCOPED_TRACE(c.heading);
         Open(c.level);
         EXPECT_FALSE(Shown("UI/SetComplete"));
@@ -182,7 +187,7 @@ TEST_F(LevelFlow, TheLastLevelOfASetLeadsToItsEndScreen) {
         EXPECT_EQ(text("Levels"), c.levels);
         EXPECT_EQ(text("Stars"), c.stars);
         EXPECT_EQ(text("Next/Label"), c.next);
-        EXPECT_EQ(text("BestTime"), "-");
+        EXPECT_EQ(text("BestTime"), c.best);
         Click("UI/SetComplete/Box/Next");
         EXPECT_EQ(SceneAfterLoad(c.level), c.after);
     }
@@ -210,6 +215,9 @@ TEST_F(LevelFlow, ASetsCoinsAreWhatOneWinOfEachWonLevelPays) {
     EXPECT_EQ(totals->coins, expected);
     EXPECT_GT(totals->coins, 0);
     EXPECT_EQ(end->TotalsAt(52), std::nullopt);  // outside every set: the Sandbox
+    EXPECT_TRUE(end->EndsSet(11));
+    EXPECT_TRUE(end->EndsSet(51));
+    for (int notLast : {0, 1, 2, 10, 12, 40, 52}) EXPECT_FALSE(end->EndsSet(notLast)) << notLast;
 }
 
 TEST_F(LevelFlow, EndlessResultsOfferNoNextLevel) {

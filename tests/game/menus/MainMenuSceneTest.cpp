@@ -9,6 +9,7 @@
 #include "engine/ui/Toggle.h"
 #include "game/core/PlayOptions.h"
 #include "game/menus/BackAction.h"
+#include "game/profile/PlayerRecords.h"
 #include "game/profile/SaveManager.h"
 #include "support/HeadlessGame.h"
 
@@ -86,6 +87,9 @@ TEST_F(MainMenuScene, APlayedProfileOpensItsLevelsAndMarksFastWins) {
     profile->currentLevel = 9;  // levels 1..8 open
     profile->ExclusiveWinLevels.Add(3);
     profile->Save();
+    PlayerRecords::Current().OfferLevel(3, 12.34f, RunMode::Normal);  // level 2
+    PlayerRecords::Current().OfferLevel(4, 5.0f, RunMode::Assist);    // level 3, assisted only
+    PlayerRecords::Current().OfferLevel(12, 9.0f, RunMode::Normal);   // level 11, still locked
     Open();  // the map reads the profile when its scene loads and it is first shown
     Click("UI/Play");
     game.RunFrames(3, 0.1);
@@ -100,6 +104,12 @@ TEST_F(MainMenuScene, APlayedProfileOpensItsLevelsAndMarksFastWins) {
     EXPECT_NE(Find(LevelPath(0) + "/Star")->GetComponent<Image>()->sprite->path.find("StarEmpty.png"),
               std::string::npos);
     EXPECT_EQ(Find("UI/PlayPanel/SetStatus")->GetComponent<Text>()->text, "7 of 10 won, 1 star");
+    // The best times of the open levels, assisted runs aside.
+    const auto best = [&](int k) { return Find(LevelPath(k) + "/Best")->GetComponent<Text>()->text; };
+    EXPECT_EQ(best(1), FormatRecordTime(12.34f));
+    EXPECT_EQ(best(0), "");
+    EXPECT_EQ(best(2), "");
+    EXPECT_EQ(best(10), "");
 }
 
 TEST_F(MainMenuScene, AFinishedSetOpensTheNextAndTheMapStartsOnIt) {
@@ -118,6 +128,30 @@ TEST_F(MainMenuScene, AFinishedSetOpensTheNextAndTheMapStartsOnIt) {
     LevelButton(10)->onClick.Raise();
     game.RunUntil([&] { return game.activeScene().buildIndex != 0; }, 100, 0.1);
     EXPECT_EQ(game.activeScene().buildIndex, 12);
+}
+
+// Each shape button of the endless panel marks itself as chosen when clicked, and only itself.
+TEST_F(MainMenuScene, TheChosenEndlessShapeIsMarked) {
+    Open();
+    Click("UI/Play");
+    game.RunFrames(3, 0.1);
+    const std::vector<std::string> shapes{"Rings", "Spokes", "Spinner", "Pockets", "Twister", "Zigzag"};
+    const auto marked = [&] {
+        std::string row;
+        for (const std::string& shape : shapes) {
+            const glm::vec4 color = Find("UI/PlayPanel/Endless/Shape" + shape)->GetComponent<Image>()->color;
+            row += color == glm::vec4(0.96f, 0.58f, 0.2f, 1.0f) ? 'x' : '.';
+        }
+        return row;
+    };
+    EXPECT_EQ(marked(), "x.....");
+    Click("UI/PlayPanel/Endless/ShapeTwister");
+    game.RunFrames(1, 0.1);
+    EXPECT_EQ(marked(), "....x.");
+    EXPECT_EQ(SaveManager::instance->EndlessLevel_ShapeSelectedIndex, 4);
+    Click("UI/PlayPanel/Endless/ShapeSpokes");
+    game.RunFrames(1, 0.1);
+    EXPECT_EQ(marked(), ".x....");
 }
 
 TEST_F(MainMenuScene, LevelOneAndEndlessModeLoadThroughTheLoader) {
