@@ -100,8 +100,8 @@ void WriteTool(const std::filesystem::path& folder, const std::string& name,
                const std::filesystem::path& out) {
     const auto path = folder / name;
     // Written aside and renamed: the test never reads a half-written line.
-    std::ofstream(path) << "#!/bin/sh\necho \"$0 $*\" > '" << out.string() << ".part' && /bin/mv '" << out.string()
-                        << ".part' '" << out.string() << "'\n";
+    std::ofstream(path) << "#!/bin/sh\necho \"$0 $*\" > '" << out.string() << ".part' && /bin/mv '"
+                        << out.string() << ".part' '" << out.string() << "'\n";
     ::chmod(path.c_str(), 0755);
 }
 
