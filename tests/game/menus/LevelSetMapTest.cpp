@@ -52,7 +52,7 @@ TEST(LevelSetMap, ABuildListShorterThanTheSetsEndsTheMapAtItsLastLevel) {
     });
     game.RunFrames(1);
     ASSERT_NE(SaveManager::instance.Get(), nullptr);
-    SaveManager::instance->currentLevel = 40;  // everything won: the map would open on the last set
+    SaveManager::instance->currentLevel = lastLevel + 1;  // everything won: the map would open on the last set
     game.activeScene().Find("Panel")->SetActive(true);
     game.RunFrames(2);
 
