@@ -22,8 +22,12 @@ LUVORA_COMPONENT(Camera) {
 
 Camera* Camera::main() {
     if (!Engine::TryCurrent()) return nullptr;
+    // Asked every frame (markers, the renderer): the list keeps its capacity from call to call,
+    // one per thread as engines are.
+    thread_local std::vector<Camera*> cameras;
+    FindObjectsOfType(cameras);
     Camera* best = nullptr;
-    for (Camera* camera : FindObjectsOfType<Camera>()) {
+    for (Camera* camera : cameras) {
         if (camera->isActiveAndEnabled() && (!best || camera->depth < best->depth)) best = camera;
     }
     return best;
