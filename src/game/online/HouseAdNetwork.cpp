@@ -8,9 +8,9 @@
 #include "engine/SettingsStore.h"
 #include "engine/Time.h"
 #include "game/online/AdPrivacyDialog.h"
+#include "game/online/CurlWorker.h"
 #include "game/online/HouseAdOverlay.h"
 
-#include <curl/curl.h>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -20,7 +20,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <variant>
 
 namespace luvora {
@@ -33,8 +32,6 @@ struct HouseAdNetwork::Shared {
     bool connected = true;  ///< false after Disconnect(): the scenes are the engine's to tear down
 };
 
-using LoadOutcome = std::variant<HouseCreative, AdError>;
-
 /// One request of the worker: a creative of `kind` with its media, or (kind empty) a POST of
 /// `body` to `path`. `done` runs on the main thread.
 struct HouseAdNetwork::Job {
@@ -46,79 +43,11 @@ struct HouseAdNetwork::Job {
 
 namespace {
 
-constexpr std::size_t kMaxReplyBytes = 4 * 1024 * 1024;  // a creative's description or its media
 constexpr const char* kMediaPrefix = "/v1/ads/media/";
 
-struct Transfer {
-    std::string body;
-    bool tooLarge = false;
-};
-
-std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* transfer = static_cast<Transfer*>(user);
-    const std::size_t bytes = size * count;
-    if (transfer->body.size() + bytes > kMaxReplyBytes) {
-        transfer->tooLarge = true;
-        return 0;
-    }
-    transfer->body.append(data, bytes);
-    return bytes;
-}
-
-int AbortWhenStopping(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
-}
-
-std::string OneLine(std::string text) {
-    for (char& c : text)
-        if (c == '\n' || c == '\r') c = ' ';
-    if (text.size() > 200) text = text.substr(0, 200) + "...";
-    return text;
-}
-
-struct Answer {
-    long status = 0;
-    std::string body;
-    std::string problem;  ///< set when there was no usable answer
-};
-
-/// One request on the worker's connection.
-Answer Perform(CURL* curl, const std::string& method, const std::string& url, const std::string& body,
-               const HouseAdNetwork::Options& options, std::atomic<bool>& stopping) {
-    Transfer transfer;
-    char error[CURL_ERROR_SIZE] = {};
-    curl_slist* headers = nullptr;
-    if (!body.empty()) headers = curl_slist_append(headers, "Content-Type: application/json");
-    curl_easy_reset(curl);
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
-    if (method != "GET") {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-    }
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeout.count()));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options.requestTimeout.count()));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, AbortWhenStopping);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stopping);
-    const CURLcode code = curl_easy_perform(curl);
-    curl_slist_free_all(headers);
-
-    Answer answer;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
-    if (transfer.tooLarge) {
-        answer.problem = fmt::format("reply larger than {} bytes", kMaxReplyBytes);
-    } else if (code != CURLE_OK) {
-        answer.problem = error[0] ? std::string(error) : curl_easy_strerror(code);
-    }
-    answer.body = std::move(transfer.body);
-    return answer;
+/// What went wrong with a request that had no usable answer or not the status expected.
+std::string Failure(const CurlWorker::Answer& answer) {
+    return answer.problem.empty() ? "HTTP " + std::to_string(answer.status) : answer.problem;
 }
 
 std::string TextField(const json& reply, const char* name, std::size_t maxBytes) {
@@ -444,25 +373,18 @@ HouseAdNetwork::~HouseAdNetwork() {
 }
 
 void HouseAdNetwork::Connect(std::string baseUrl, MainThreadQueue& replies, std::string cacheFolder) {
-    if (replies_ || worker_.joinable()) return;
+    if (replies_ || worker_) return;
     baseUrl_ = std::move(baseUrl);
     cacheFolder_ = std::move(cacheFolder);
     while (!baseUrl_.empty() && baseUrl_.back() == '/') baseUrl_.pop_back();
     replies_ = &replies;
-    static const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)curlReady;
-    worker_ = std::thread([this] { Work(); });
+    worker_ = std::make_unique<CurlWorker>(
+        replies, CurlWorker::Timeouts{options_.connectTimeout, options_.requestTimeout});
 }
 
 void HouseAdNetwork::Disconnect() {
     if (!replies_) return;
-    {
-        const std::lock_guard lock(mutex_);
-        stopping_ = true;
-        queue_.clear();
-    }
-    wake_.notify_all();
-    if (worker_.joinable()) worker_.join();
+    worker_->Stop();
     if (Engine::TryCurrent()) {
         if (AdPrivacyDialog* dialog = dialog_.Get()) dialog->Dismiss();
         if (HouseAdOverlay* overlay = fullScreen.Get()) overlay->Dismiss();
@@ -515,93 +437,71 @@ void HouseAdNetwork::Enqueue(Job job) {
         });
         return;
     }
-    {
-        const std::lock_guard lock(mutex_);
-        if (stopping_) return;
-        queue_.push_back(std::move(job));
-    }
-    wake_.notify_one();
+    worker_->Enqueue(
+        [this, job = std::move(job)](CurlWorker::Connection& connection) { return Send(connection, job); });
 }
 
 void HouseAdNetwork::Report(const HouseCreative& creative, const char* event) {
     Enqueue({"", "/v1/ads/" + creative.id + "/events", json{{"event", event}}.dump(), nullptr});
 }
 
-void HouseAdNetwork::Work() {
-    CURL* curl = curl_easy_init();
-    std::set<std::string> saved;  // media fetched in this run; a creative seen again needs no download
-    for (;;) {
-        Job job;
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-            if (stopping_) break;
-            job = std::move(queue_.front());
-            queue_.pop_front();
-        }
-        LoadOutcome outcome = AdError{};
-        if (job.kind.empty()) {
-            const Answer answer = Perform(curl, "POST", baseUrl_ + job.path, job.body, options_, stopping_);
-            if (!answer.problem.empty() || answer.status != 200) {
-                outcome = AdError{
-                    kAdErrorUnreachable,
-                    OneLine(fmt::format(
-                        "POST {}: {}", job.path,
-                        answer.problem.empty() ? "HTTP " + std::to_string(answer.status) : answer.problem))};
-            }
-        } else {
-            const std::string what = "GET /v1/ads?kind=" + job.kind;
-            const Answer answer =
-                Perform(curl, "GET", baseUrl_ + "/v1/ads?kind=" + job.kind, "", options_, stopping_);
-            if (!answer.problem.empty()) {
-                outcome = AdError{kAdErrorUnreachable, OneLine(what + ": " + answer.problem)};
-            } else if (answer.status == 204) {
-                outcome =
-                    AdError{kAdErrorNoFill, "no fill: the server has no " + job.kind + " advertisement"};
-            } else if (answer.status != 200) {
-                outcome =
-                    AdError{kAdErrorUnreachable, OneLine(fmt::format("{}: HTTP {}", what, answer.status))};
-            } else {
-                try {
-                    HouseCreative creative = ReadCreative(answer.body, job.kind);
-                    const std::string name = creative.localPath;
-                    const std::filesystem::path local = std::filesystem::path(cacheFolder_) / name;
-                    creative.localPath = local.string();
-                    std::error_code missing;
-                    if (!saved.count(name) || !std::filesystem::exists(local, missing)) {
-                        const Answer media =
-                            Perform(curl, "GET", baseUrl_ + kMediaPrefix + name, "", options_, stopping_);
-                        if (!media.problem.empty() || media.status != 200 || media.body.empty())
-                            throw std::runtime_error(fmt::format("media {}: {}", name,
-                                                                 media.problem.empty()
-                                                                     ? "HTTP " + std::to_string(media.status)
-                                                                     : media.problem));
-                        if (!SaveFile(local, media.body))
-                            throw std::runtime_error("media " + name + ": cannot be saved in " +
-                                                     cacheFolder_);
-                        saved.insert(name);
-                    }
-                    outcome = std::move(creative);
-                } catch (const std::exception& problem) {
-                    outcome = AdError{kAdErrorBadReply, OneLine(what + ": " + problem.what())};
-                }
-            }
-        }
-        if (stopping_) break;
-        replies_->Post([shared = shared_, done = std::move(job.done), outcome = std::move(outcome),
-                        report = job.kind.empty()] {
-            HouseAdNetwork* network = shared->network;
-            if (!network || !shared->connected) return;
-            --network->inFlight_;
-            if (report) {
-                if (const auto* error = std::get_if<AdError>(&outcome); error && !error->message.empty())
-                    Log::Info("House ads: an event was not counted ({})", error->message);
-                return;
-            }
-            if (done) done(outcome);
-        });
+std::function<void()> HouseAdNetwork::Send(CurlWorker::Connection& connection, const Job& job) {
+    LoadOutcome outcome = AdError{};
+    if (job.kind.empty()) {
+        outcome = SendEvent(connection, job);
+    } else {
+        outcome = FetchCreative(connection, job.kind);
     }
-    curl_easy_cleanup(curl);
+    return [shared = shared_, done = job.done, outcome = std::move(outcome), report = job.kind.empty()] {
+        HouseAdNetwork* network = shared->network;
+        if (!network || !shared->connected) return;
+        --network->inFlight_;
+        if (report) {
+            if (const auto* error = std::get_if<AdError>(&outcome); error && !error->message.empty())
+                Log::Info("House ads: an event was not counted ({})", error->message);
+            return;
+        }
+        if (done) done(outcome);
+    };
+}
+
+AdError HouseAdNetwork::SendEvent(CurlWorker::Connection& connection, const Job& job) {
+    const CurlWorker::Answer answer = connection.Perform({"POST", baseUrl_ + job.path, job.body, {}});
+    if (answer.problem.empty() && answer.status == 200) return AdError{};
+    return AdError{kAdErrorUnreachable,
+                   CurlWorker::OneLine(fmt::format("POST {}: {}", job.path, Failure(answer)))};
+}
+
+HouseAdNetwork::LoadOutcome HouseAdNetwork::FetchCreative(CurlWorker::Connection& connection,
+                                                          const std::string& kind) {
+    const std::string what = "GET /v1/ads?kind=" + kind;
+    const CurlWorker::Answer answer = connection.Perform({"GET", baseUrl_ + "/v1/ads?kind=" + kind, "", {}});
+    if (!answer.problem.empty())
+        return AdError{kAdErrorUnreachable, CurlWorker::OneLine(what + ": " + answer.problem)};
+    if (answer.status == 204)
+        return AdError{kAdErrorNoFill, "no fill: the server has no " + kind + " advertisement"};
+    if (answer.status != 200)
+        return AdError{kAdErrorUnreachable,
+                       CurlWorker::OneLine(fmt::format("{}: HTTP {}", what, answer.status))};
+    try {
+        HouseCreative creative = ReadCreative(answer.body, kind);
+        const std::string name = creative.localPath;
+        const std::filesystem::path local = std::filesystem::path(cacheFolder_) / name;
+        creative.localPath = local.string();
+        std::error_code missing;
+        if (!savedMedia_.count(name) || !std::filesystem::exists(local, missing)) {
+            const CurlWorker::Answer media =
+                connection.Perform({"GET", baseUrl_ + kMediaPrefix + name, "", {}});
+            if (!media.problem.empty() || media.status != 200 || media.body.empty())
+                throw std::runtime_error(fmt::format("media {}: {}", name, Failure(media)));
+            if (!SaveFile(local, media.body))
+                throw std::runtime_error("media " + name + ": cannot be saved in " + cacheFolder_);
+            savedMedia_.insert(name);
+        }
+        return creative;
+    } catch (const std::exception& problem) {
+        return AdError{kAdErrorBadReply, CurlWorker::OneLine(what + ": " + problem.what())};
+    }
 }
 
 void HouseAdNetwork::Poll() {

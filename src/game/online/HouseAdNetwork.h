@@ -5,16 +5,15 @@
 #include "engine/Ref.h"
 #include "game/online/AdNetwork.h"
 
-#include <atomic>
+#include "game/online/CurlWorker.h"
+
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
-#include <thread>
+#include <variant>
 #include <vector>
 
 namespace luvora {
@@ -125,7 +124,11 @@ public:
     Ref<HouseAdOverlay> fullScreen;  ///< the full-screen advertisement on show
 
 private:
-    void Work();
+    using LoadOutcome = std::variant<HouseCreative, AdError>;
+    // Worker thread: one job, and the reply it posts.
+    std::function<void()> Send(CurlWorker::Connection& connection, const Job& job);
+    AdError SendEvent(CurlWorker::Connection& connection, const Job& job);
+    LoadOutcome FetchCreative(CurlWorker::Connection& connection, const std::string& kind);
     void FinishInit();
     void StoreChoice(bool consent, bool tracking);
 
@@ -142,12 +145,9 @@ private:
     Ref<AdPrivacyDialog> dialog_;
     bool initPending_ = false;
 
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Job> queue_;
-    int inFlight_ = 0;  ///< main thread: jobs queued or sent whose reply is not delivered yet
-    std::atomic<bool> stopping_ = false;  ///< also aborts the transfer in flight
-    std::thread worker_;
+    int inFlight_ = 0;                  ///< main thread: jobs queued or sent whose reply is not delivered yet
+    std::set<std::string> savedMedia_;  ///< worker thread: media fetched in this run need no download
+    std::unique_ptr<CurlWorker> worker_;  ///< from Connect(); stopped by Disconnect()
 };
 
 }  // namespace luvora

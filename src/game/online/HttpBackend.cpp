@@ -4,7 +4,7 @@
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
 
-#include <curl/curl.h>
+#include <curl/curl.h>  // curl_escape
 #include <nlohmann/json.hpp>
 
 #include <limits>
@@ -33,42 +33,11 @@ struct HttpBackend::Request {
 
 namespace {
 
-/// A body too large to be one of our replies is cut off and reported.
-constexpr std::size_t kMaxReplyBytes = 4 * 1024 * 1024;
-
-struct Transfer {
-    std::string body;
-    bool tooLarge = false;
-};
-
-std::size_t Collect(char* data, std::size_t size, std::size_t count, void* user) {
-    auto* transfer = static_cast<Transfer*>(user);
-    const std::size_t bytes = size * count;
-    if (transfer->body.size() + bytes > kMaxReplyBytes) {
-        transfer->tooLarge = true;
-        return 0;
-    }
-    transfer->body.append(data, bytes);
-    return bytes;
-}
-
-int AbortWhenStopping(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    return static_cast<std::atomic<bool>*>(user)->load() ? 1 : 0;
-}
-
 std::string Escape(const std::string& text) {
     char* escaped = curl_escape(text.c_str(), static_cast<int>(text.size()));
     std::string out = escaped ? escaped : "";
     curl_free(escaped);
     return out;
-}
-
-/// One line, whatever the server put in its message.
-std::string OneLine(std::string text) {
-    for (char& c : text)
-        if (c == '\n' || c == '\r') c = ' ';
-    if (text.size() > 200) text = text.substr(0, 200) + "...";
-    return text;
 }
 
 std::int32_t Int32(const json& value, const char* what) {
@@ -128,24 +97,14 @@ std::function<void()> Succeed(Backend::SuccessHandler onSuccess) {
 }  // namespace
 
 HttpBackend::HttpBackend(std::string baseUrl, MainThreadQueue& replies, Options options)
-    : baseUrl_(std::move(baseUrl)),
-      replies_(replies),
-      options_(options),
-      session_(std::make_shared<Session>()) {
+    : baseUrl_(std::move(baseUrl)), replies_(replies), session_(std::make_shared<Session>()) {
     while (!baseUrl_.empty() && baseUrl_.back() == '/') baseUrl_.pop_back();
-    static const bool curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-    (void)curlReady;
-    worker_ = std::thread([this] { Work(); });
+    worker_ = std::make_unique<CurlWorker>(
+        replies, CurlWorker::Timeouts{options.connectTimeout, options.requestTimeout});
 }
 
 HttpBackend::~HttpBackend() {
-    {
-        const std::lock_guard lock(mutex_);
-        stopping_ = true;
-        queue_.clear();
-    }
-    wake_.notify_all();
-    worker_.join();
+    worker_->Stop();
 }
 
 bool HttpBackend::IsClientLoggedIn() const {
@@ -153,98 +112,52 @@ bool HttpBackend::IsClientLoggedIn() const {
 }
 
 void HttpBackend::Enqueue(Request request) {
-    {
-        const std::lock_guard lock(mutex_);
-        if (stopping_) return;
-        queue_.push_back(std::move(request));
-    }
-    wake_.notify_one();
+    worker_->Enqueue([this, request = std::move(request)](CurlWorker::Connection& connection) {
+        return Send(connection, request);
+    });
 }
 
-void HttpBackend::Work() {
-    CURL* curl = curl_easy_init();
-    for (;;) {
-        Request request;
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-            if (stopping_) break;
-            request = std::move(queue_.front());
-            queue_.pop_front();
-        }
-        std::string ticket;
-        {
-            const std::lock_guard lock(session_->mutex);
-            ticket = session_->ticket;
-        }
-        Transfer transfer;
-        char error[CURL_ERROR_SIZE] = {};
-        curl_slist* headers = curl_slist_append(nullptr, "Accept: application/json");
-        if (!request.body.empty()) headers = curl_slist_append(headers, "Content-Type: application/json");
-        if (!ticket.empty())
-            headers = curl_slist_append(headers, ("Authorization: Bearer " + ticket).c_str());
-        const std::string url = baseUrl_ + request.path;
-        curl_easy_reset(curl);
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-        if (request.method != "GET") {
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));
-        }
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options_.connectTimeout.count()));
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options_.requestTimeout.count()));
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, AbortWhenStopping);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &stopping_);
-        const CURLcode code = curl_easy_perform(curl);
-        curl_slist_free_all(headers);
-        if (stopping_) break;
+std::function<void()> HttpBackend::Send(CurlWorker::Connection& connection, const Request& request) {
+    std::string ticket;
+    {
+        const std::lock_guard lock(session_->mutex);
+        ticket = session_->ticket;
+    }
+    std::vector<std::string> headers{"Accept: application/json"};
+    if (!ticket.empty()) headers.push_back("Authorization: Bearer " + ticket);
+    const CurlWorker::Answer answer =
+        connection.Perform({request.method, baseUrl_ + request.path, request.body, std::move(headers)});
 
-        long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-        const std::string what = request.method + " " + request.path;
-        std::string report;
-        std::function<void()> reply;
-        if (transfer.tooLarge) {
-            report = what + ": reply larger than " + std::to_string(kMaxReplyBytes) + " bytes";
-        } else if (code != CURLE_OK) {
-            report = what + ": " + (error[0] ? std::string(error) : curl_easy_strerror(code));
+    const std::string what = request.method + " " + request.path;
+    std::string report;
+    std::function<void()> reply;
+    if (!answer.problem.empty()) {
+        report = what + ": " + answer.problem;
+    } else {
+        const json parsed = json::parse(answer.body, nullptr, false);
+        if (answer.status < 200 || answer.status >= 300) {
+            report = what + ": HTTP " + std::to_string(answer.status);
+            if (parsed.is_object() && parsed.contains("message") && parsed["message"].is_string())
+                report += " " + parsed["message"].get<std::string>();
+            if (answer.status == 401) {
+                const std::lock_guard lock(session_->mutex);
+                session_->ticket.clear();
+                replies_.Post([session = session_] { session->loggedIn = false; });
+            }
+        } else if (parsed.is_discarded()) {
+            report = what + ": reply is not JSON";
         } else {
-            const json parsed = json::parse(transfer.body, nullptr, false);
-            if (status < 200 || status >= 300) {
-                report = what + ": HTTP " + std::to_string(status);
-                if (parsed.is_object() && parsed.contains("message") && parsed["message"].is_string())
-                    report += " " + parsed["message"].get<std::string>();
-                if (status == 401) {
-                    const std::lock_guard lock(session_->mutex);
-                    session_->ticket.clear();
-                    replies_.Post([session = session_] { session->loggedIn = false; });
-                }
-            } else if (parsed.is_discarded()) {
-                report = what + ": reply is not JSON";
-            } else {
-                try {
-                    reply = request.onJson(parsed);
-                } catch (const std::exception& problem) {
-                    report = what + ": " + problem.what();
-                }
+            try {
+                reply = request.onJson(parsed);
+            } catch (const std::exception& problem) {
+                report = what + ": " + problem.what();
             }
         }
-        if (reply) {
-            replies_.Post(std::move(reply));
-        } else {
-            replies_.Post([onFailure = std::move(request.onFailure), report = OneLine(report)] {
-                if (onFailure) onFailure(report);
-            });
-        }
     }
-    curl_easy_cleanup(curl);
+    if (reply) return reply;
+    return [onFailure = request.onFailure, report = CurlWorker::OneLine(report)] {
+        if (onFailure) onFailure(report);
+    };
 }
 
 void HttpBackend::LoginWithCustomId(std::string customId, bool createAccount, LoginHandler onSuccess,

@@ -2,15 +2,12 @@
 #pragma once
 
 #include "game/online/Backend.h"
+#include "game/online/CurlWorker.h"
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
+#include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 namespace luvora {
 
@@ -61,17 +58,13 @@ public:
 
 private:
     void Enqueue(Request request);
-    void Work();
+    /// Worker thread: sends `request` and returns its reply for the main thread.
+    std::function<void()> Send(CurlWorker::Connection& connection, const Request& request);
 
     std::string baseUrl_;
     MainThreadQueue& replies_;
-    Options options_;
     std::shared_ptr<Session> session_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<Request> queue_;
-    std::atomic<bool> stopping_ = false;  ///< also aborts the transfer in flight
-    std::thread worker_;
+    std::unique_ptr<CurlWorker> worker_;  ///< last: stopped before the rest goes
 };
 
 }  // namespace luvora
