@@ -61,103 +61,92 @@ double ScriptedAdNetwork::LoadDelayAfter(int failures) {
     return std::min(60.0, std::ldexp(1.0, std::min(failures, 7) - 1));
 }
 
-/// The load book-keeping that the interstitial and the rewarded advertisement share.
-struct FullScreenState {
-    bool loading = false;
-    bool loaded = false;
-    int failures = 0;  // failed loads in a row
+/// What the interstitial and the rewarded advertisement share: a load that answers as the script
+/// says (spaced after failures when the delay option is on), and a show that fails when nothing is
+/// loaded, one is on show already or the script says so, and else opens. How a shown one ends is
+/// the kind's own.
+template <class Interface>
+class ScriptedAdNetwork::FullScreen : public Interface {
+public:
+    FullScreen(ScriptedAdNetwork& network, std::string name, Script& script, bool& showing)
+        : network_(network), name_(std::move(name)), script_(script), showing_(showing) {}
+
+    void Load() override {
+        network_.Record(name_ + " Load");
+        if (loading_) return;
+        loading_ = true;
+        const double delay = network_.delayLoadAfterFailure ? LoadDelayAfter(failures_) : 0.0;
+        const double dueAt = Now() + delay;
+        PostAt(network_.alive_, dueAt, [this] {
+            loading_ = false;
+            if (script_.TakeLoad()) {
+                loaded_ = true;
+                failures_ = 0;
+                this->OnAdLoaded.Raise();
+            } else {
+                ++failures_;
+                this->OnAdLoadFailed.Raise(kNoFill);
+            }
+        });
+    }
+
+    bool IsLoaded() const override { return loaded_; }
+
+    void Show() override {
+        network_.Record(name_ + " Show");
+        if (!loaded_ || showing_) {
+            PostGuarded(network_.alive_, [this] { this->OnAdOpenFailed.Raise(kNothingLoaded); });
+            return;
+        }
+        loaded_ = false;
+        if (!script_.TakeOpen()) {
+            PostGuarded(network_.alive_, [this] { this->OnAdOpenFailed.Raise(kOpenFailed); });
+            return;
+        }
+        showing_ = true;
+        PostGuarded(network_.alive_, [this] { this->OnAdOpened.Raise(); });
+        Opened();
+    }
+
+protected:
+    /// Right after the open is posted: ends the showing, unless the test holds it on screen.
+    virtual void Opened() = 0;
+
+    ScriptedAdNetwork& network_;
+
+private:
+    std::string name_;  ///< "Interstitial" or "Rewarded", as recorded in `calls`
+    Script& script_;
+    bool& showing_;  ///< the network's flag for this kind
+    bool loading_ = false;
+    bool loaded_ = false;
+    int failures_ = 0;  ///< failed loads in a row
 };
 
-class ScriptedAdNetwork::ScriptedInterstitial : public AdInterstitial {
+class ScriptedAdNetwork::ScriptedInterstitial : public FullScreen<AdInterstitial> {
 public:
-    explicit ScriptedInterstitial(ScriptedAdNetwork& network) : network_(network) {}
+    explicit ScriptedInterstitial(ScriptedAdNetwork& network)
+        : FullScreen(network, "Interstitial", network.interstitialScript, network.interstitialShowing_) {}
     void SetDelayLoadAfterFailure(bool enabled) override {
         network_.delayLoadAfterFailure = enabled;
         network_.Record(enabled ? "SetDelayLoadAfterFailure on" : "SetDelayLoadAfterFailure off");
     }
-    void Load() override {
-        network_.Record("Interstitial Load");
-        if (state.loading) return;
-        state.loading = true;
-        const double delay = network_.delayLoadAfterFailure ? LoadDelayAfter(state.failures) : 0.0;
-        const double dueAt = Now() + delay;
-        PostAt(network_.alive_, dueAt, [this] {
-            state.loading = false;
-            if (network_.interstitialScript.TakeLoad()) {
-                state.loaded = true;
-                state.failures = 0;
-                OnAdLoaded.Raise();
-            } else {
-                ++state.failures;
-                OnAdLoadFailed.Raise(kNoFill);
-            }
-        });
-    }
-    bool IsLoaded() const override { return state.loaded; }
-    void Show() override {
-        network_.Record("Interstitial Show");
-        if (!state.loaded || network_.interstitialShowing_) {
-            PostGuarded(network_.alive_, [this] { OnAdOpenFailed.Raise(kNothingLoaded); });
-            return;
-        }
-        state.loaded = false;
-        if (!network_.interstitialScript.TakeOpen()) {
-            PostGuarded(network_.alive_, [this] { OnAdOpenFailed.Raise(kOpenFailed); });
-            return;
-        }
-        network_.interstitialShowing_ = true;
-        PostGuarded(network_.alive_, [this] { OnAdOpened.Raise(); });
+
+private:
+    void Opened() override {
         if (!network_.holdInterstitial) network_.CloseInterstitial();
     }
-
-    FullScreenState state;
-
-private:
-    ScriptedAdNetwork& network_;
 };
 
-class ScriptedAdNetwork::ScriptedRewarded : public AdRewarded {
+class ScriptedAdNetwork::ScriptedRewarded : public FullScreen<AdRewarded> {
 public:
-    explicit ScriptedRewarded(ScriptedAdNetwork& network) : network_(network) {}
-    void Load() override {
-        network_.Record("Rewarded Load");
-        if (state.loading) return;
-        state.loading = true;
-        const double delay = network_.delayLoadAfterFailure ? LoadDelayAfter(state.failures) : 0.0;
-        const double dueAt = Now() + delay;
-        PostAt(network_.alive_, dueAt, [this] {
-            state.loading = false;
-            if (network_.rewardedScript.TakeLoad()) {
-                state.loaded = true;
-                state.failures = 0;
-                OnAdLoaded.Raise();
-            } else {
-                ++state.failures;
-                OnAdLoadFailed.Raise(kNoFill);
-            }
-        });
-    }
-    bool IsLoaded() const override { return state.loaded; }
-    void Show() override {
-        network_.Record("Rewarded Show");
-        if (!state.loaded || network_.rewardedShowing_) {
-            PostGuarded(network_.alive_, [this] { OnAdOpenFailed.Raise(kNothingLoaded); });
-            return;
-        }
-        state.loaded = false;
-        if (!network_.rewardedScript.TakeOpen()) {
-            PostGuarded(network_.alive_, [this] { OnAdOpenFailed.Raise(kOpenFailed); });
-            return;
-        }
-        network_.rewardedShowing_ = true;
-        PostGuarded(network_.alive_, [this] { OnAdOpened.Raise(); });
-        if (network_.rewardedEnding != RewardedEnding::Held) network_.EndRewarded(network_.rewardedEnding);
-    }
-
-    FullScreenState state;
+    explicit ScriptedRewarded(ScriptedAdNetwork& network)
+        : FullScreen(network, "Rewarded", network.rewardedScript, network.rewardedShowing_) {}
 
 private:
-    ScriptedAdNetwork& network_;
+    void Opened() override {
+        if (network_.rewardedEnding != RewardedEnding::Held) network_.EndRewarded(network_.rewardedEnding);
+    }
 };
 
 ScriptedAdNetwork::ScriptedAdNetwork()

@@ -95,6 +95,8 @@ public:
     };
 
 private:
+    template <class Interface>
+    class FullScreen;
     class ScriptedInterstitial;
     class ScriptedRewarded;
     void Record(std::string call);
