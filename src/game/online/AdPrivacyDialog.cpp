@@ -2,12 +2,11 @@
 #include "game/online/AdPrivacyDialog.h"
 
 #include "engine/Engine.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "game/core/OverlayWidgets.h"
 
 namespace luvora {
 
@@ -15,27 +14,6 @@ namespace {
 
 glm::vec4 Colour(const AdColor& c) {
     return {c[0], c[1], c[2], c[3]};
-}
-
-RectTransform* Place(GameObject& object, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot,
-                     glm::vec2 position, glm::vec2 size) {
-    auto* rect = object.AddComponent<RectTransform>();
-    rect->anchorMin = anchorMin;
-    rect->anchorMax = anchorMax;
-    rect->pivot = pivot;
-    rect->anchoredPosition = position;
-    rect->sizeDelta = size;
-    return rect;
-}
-
-Text* Label(GameObject& object, const std::string& text, float size, TextAnchor alignment, glm::vec4 color) {
-    auto* label = object.AddComponent<Text>();
-    label->text = text;
-    label->fontSize = size;
-    label->alignment = alignment;
-    label->color = color;
-    label->raycastTarget = false;
-    return label;
 }
 
 }  // namespace
@@ -53,10 +31,8 @@ AdPrivacyDialog* AdPrivacyDialog::Open(const PrivacyDialogConfiguration& colours
 void AdPrivacyDialog::Build(const PrivacyDialogConfiguration& colours, bool tracking) {
     GameObject& root = gameObject();
     Scene& scene = *root.scene();
-    auto* canvas = root.AddComponent<Canvas>();
-    canvas->referenceResolution = {1280.0f, 720.0f};
-    canvas->matchWidthOrHeight = 0.5f;
-    canvas->sortOrder = 980;  // above the advertisements and the scenes, below the profile notice
+    // Above the advertisements and the scenes, below the profile notice.
+    AddOverlayCanvas(root, {1280.0f, 720.0f}, 0.5f, 980);
 
     GameObject* shade = scene.CreateObject("Shade", &root);
     Place(*shade, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
@@ -103,16 +79,10 @@ void AdPrivacyDialog::Build(const PrivacyDialogConfiguration& colours, bool trac
     Label(*rowText, kTrackingLabel, 25, TextAnchor::MiddleLeft, Colour(colours.contentTextColor));
 
     auto answer = [&](const char* name, const char* text, float x, bool consent) {
-        GameObject* object = scene.CreateObject(name, content);
+        GameObject* object =
+            MakeButton(scene, *content, name, text, Colour(colours.buttonBackgroundColor),
+                       Colour(colours.buttonTextColor), 32, [this, consent] { Answer(consent); });
         Place(*object, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {x, 28}, {300, 70});
-        auto* image = object->AddComponent<Image>();
-        image->color = Colour(colours.buttonBackgroundColor);
-        auto* button = object->AddComponent<Button>();
-        button->targetGraphic = image;
-        button->onClick.Subscribe([this, consent] { Answer(consent); });
-        GameObject* label = scene.CreateObject("Label", object);
-        Place(*label, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-        Label(*label, text, 32, TextAnchor::MiddleCenter, Colour(colours.buttonTextColor));
     };
     answer("Decline", "Decline", -170, false);
     answer("Accept", "Accept", 170, true);

@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/video/VideoPlayer.h"
+#include "game/core/OverlayWidgets.h"
 
 #include <fmt/format.h>
 
@@ -23,43 +24,6 @@ namespace {
 constexpr glm::vec4 kWhite{1, 1, 1, 1};
 constexpr glm::vec4 kYellow{1, 0.92156863f, 0.015686275f, 1};
 constexpr glm::vec4 kShade{0, 0, 0, 0.55f};
-
-RectTransform* Place(GameObject& object, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot,
-                     glm::vec2 position, glm::vec2 size) {
-    auto* rect = object.AddComponent<RectTransform>();
-    rect->anchorMin = anchorMin;
-    rect->anchorMax = anchorMax;
-    rect->pivot = pivot;
-    rect->anchoredPosition = position;
-    rect->sizeDelta = size;
-    return rect;
-}
-
-Text* Label(GameObject& object, const std::string& text, float size, TextAnchor alignment, glm::vec4 color) {
-    auto* label = object.AddComponent<Text>();
-    label->text = text;
-    label->fontSize = size;
-    label->alignment = alignment;
-    label->color = color;
-    label->raycastTarget = false;
-    return label;
-}
-
-/// A filled button with a centred label.
-GameObject* MakeButton(Scene& scene, GameObject& parent, const char* name, const std::string& text,
-                       glm::vec4 background, glm::vec4 textColor, float fontSize,
-                       std::function<void()> onClick) {
-    GameObject* object = scene.CreateObject(name, &parent);
-    auto* image = object->AddComponent<Image>();
-    image->color = background;
-    auto* button = object->AddComponent<Button>();
-    button->targetGraphic = image;
-    button->onClick.Subscribe(std::move(onClick));
-    GameObject* label = scene.CreateObject("Label", object);
-    Place(*label, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    Label(*label, text, fontSize, TextAnchor::MiddleCenter, textColor);
-    return object;
-}
 
 }  // namespace
 
@@ -75,11 +39,8 @@ HouseAdOverlay* HouseAdOverlay::Open(Style style, const HouseAdView& view, Callb
 }
 
 void HouseAdOverlay::Build(const HouseAdView& view) {
-    auto* canvas = gameObject().AddComponent<Canvas>();
-    canvas->referenceResolution = {1280.0f, 720.0f};
-    canvas->matchWidthOrHeight = 0.5f;
     // Above the scenes' canvases; a full-screen advertisement also above the banner.
-    canvas->sortOrder = style_ == Style::Banner ? 900 : 950;
+    AddOverlayCanvas(gameObject(), {1280.0f, 720.0f}, 0.5f, style_ == Style::Banner ? 900 : 950);
     if (style_ == Style::Banner) {
         BuildBanner(view);
     } else {

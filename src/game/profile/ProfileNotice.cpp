@@ -2,28 +2,14 @@
 #include "game/profile/ProfileNotice.h"
 
 #include "engine/Engine.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/core/OverlayWidgets.h"
 
 namespace luvora {
 
-namespace {
-
-RectTransform* Place(GameObject& object, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot,
-                     glm::vec2 position, glm::vec2 size) {
-    auto* rect = object.AddComponent<RectTransform>();
-    rect->anchorMin = anchorMin;
-    rect->anchorMax = anchorMax;
-    rect->pivot = pivot;
-    rect->anchoredPosition = position;
-    rect->sizeDelta = size;
-    return rect;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void ProfileNotice::Show(const std::string& message) {
     if (!instance) {
@@ -44,10 +30,7 @@ void ProfileNotice::Show(const std::string& message) {
 
 void ProfileNotice::Build() {
     GameObject& root = gameObject();
-    auto* canvas = root.AddComponent<Canvas>();
-    canvas->referenceResolution = {1080.0f, 1920.0f};
-    canvas->matchWidthOrHeight = 1.0f;
-    canvas->sortOrder = 1000;  // above every scene's own canvases
+    AddOverlayCanvas(root, {1080.0f, 1920.0f}, 1.0f, 1000);  // above every scene's own canvases
 
     Scene& scene = *root.scene();
     GameObject* panel = scene.CreateObject("Panel", &root);
@@ -57,27 +40,11 @@ void ProfileNotice::Build() {
 
     GameObject* text = scene.CreateObject("Message", panel);
     Place(*text, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {-80.0f, 0.0f}, {-200.0f, -40.0f});
-    label_ = text->AddComponent<Text>();
-    label_->fontSize = 38.0f;
-    label_->color = {1.0f, 1.0f, 1.0f, 1.0f};
-    label_->alignment = TextAnchor::MiddleLeft;
-    label_->raycastTarget = false;
+    label_ = Label(*text, "", 38.0f, TextAnchor::MiddleLeft, {1.0f, 1.0f, 1.0f, 1.0f});
 
-    GameObject* ok = scene.CreateObject("OK", panel);
+    GameObject* ok = MakeButton(scene, *panel, "OK", "OK", {0.98f, 0.62f, 0.25f, 1.0f},
+                                {1.0f, 1.0f, 1.0f, 1.0f}, 44.0f, [this] { Close(); });
     Place(*ok, {1.0f, 0.5f}, {1.0f, 0.5f}, {1.0f, 0.5f}, {-24.0f, 0.0f}, {130.0f, 96.0f});
-    auto* okBackground = ok->AddComponent<Image>();
-    okBackground->color = {0.98f, 0.62f, 0.25f, 1.0f};
-    auto* button = ok->AddComponent<Button>();
-    button->targetGraphic = okBackground;
-    button->onClick.Subscribe([this] { Close(); });
-    GameObject* okText = scene.CreateObject("Label", ok);
-    Place(*okText, {0.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.0f, 0.0f});
-    auto* okLabel = okText->AddComponent<Text>();
-    okLabel->text = "OK";
-    okLabel->fontSize = 44.0f;
-    okLabel->color = {1.0f, 1.0f, 1.0f, 1.0f};
-    okLabel->alignment = TextAnchor::MiddleCenter;
-    okLabel->raycastTarget = false;
 }
 
 std::string ProfileNotice::message() const {
