@@ -126,11 +126,11 @@ SDL_Event PadButton(SDL_GameControllerButton button, bool down) {
 
 TEST(RemappedKeys, TiltAndConfirmFollowTheBindingsAndTheOldKeysStop) {
     InputState input;
-    ASSERT_EQ(input.bindings.BindKey(BoundAction::TiltRight, 1, "L"), std::nullopt);
-    ASSERT_EQ(input.bindings.BindKey(BoundAction::TiltRight, 0, "K"),
+    ASSERT_EQ(input.bindings.BindKey(BoundAction::TiltRight, 1, "L").Problem(), std::nullopt);
+    ASSERT_EQ(input.bindings.BindKey(BoundAction::TiltRight, 0, "K").Problem(),
               std::nullopt);  // the Right arrow no more
-    ASSERT_EQ(input.bindings.BindKey(BoundAction::Confirm, 1, "E"), std::nullopt);
-    ASSERT_EQ(input.bindings.BindPadButton(BoundAction::Confirm, "x"), std::nullopt);
+    ASSERT_EQ(input.bindings.BindKey(BoundAction::Confirm, 1, "E").Problem(), std::nullopt);
+    ASSERT_EQ(input.bindings.BindPadButton(BoundAction::Confirm, "x").Problem(), std::nullopt);
     SdlInput sdl{input};
     auto frames = [&](int n) {
         for (int i = 0; i < n; ++i) sdl.BeginFrame(1.0f / 60.0f);

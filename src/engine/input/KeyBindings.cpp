@@ -15,6 +15,17 @@ constexpr std::size_t kMaxNameBytes = 32;  // longer than any key or button name
 // Keys the game keeps for itself: full screen and its Alt+Enter partner.
 constexpr const char* kReservedKeys[] = {"F11", "Left Alt", "Right Alt"};
 
+/// Each action's names, in the order of BoundAction.
+struct ActionNames {
+    const char* entry;  ///< in the settings entry
+    const char* label;  ///< on the panel and in the messages
+};
+constexpr ActionNames kActionNames[] = {
+    {"TiltLeft", "Tilt left"}, {"TiltRight", "Tilt right"}, {"TiltUp", "Tilt up"},
+    {"TiltDown", "Tilt down"}, {"Confirm", "Confirm"},      {"Back", "Back"},
+};
+static_assert(std::size(kActionNames) == KeyBindings::kActions, "every action has its names");
+
 BoundAction ActionAt(std::size_t index) {
     return static_cast<BoundAction>(index);
 }
@@ -37,43 +48,11 @@ KeyBindings::KeyBindings() {
 }
 
 const char* KeyBindings::ActionLabel(BoundAction action) {
-    switch (action) {
-        case BoundAction::TiltLeft:
-            return "Tilt left";
-        case BoundAction::TiltRight:
-            return "Tilt right";
-        case BoundAction::TiltUp:
-            return "Tilt up";
-        case BoundAction::TiltDown:
-            return "Tilt down";
-        case BoundAction::Confirm:
-            return "Confirm";
-        case BoundAction::Back:
-            return "Back";
-        case BoundAction::Count:
-            break;
-    }
-    return "?";
+    return Index(action) < kActions ? kActionNames[Index(action)].label : "?";
 }
 
 const char* KeyBindings::ActionName(BoundAction action) {
-    switch (action) {
-        case BoundAction::TiltLeft:
-            return "TiltLeft";
-        case BoundAction::TiltRight:
-            return "TiltRight";
-        case BoundAction::TiltUp:
-            return "TiltUp";
-        case BoundAction::TiltDown:
-            return "TiltDown";
-        case BoundAction::Confirm:
-            return "Confirm";
-        case BoundAction::Back:
-            return "Back";
-        case BoundAction::Count:
-            break;
-    }
-    return "?";
+    return Index(action) < kActions ? kActionNames[Index(action)].entry : "?";
 }
 
 KeyBindings KeyBindings::Load(const SettingsStore& store) {
@@ -98,7 +77,7 @@ KeyBindings KeyBindings::Load(const SettingsStore& store) {
             for (int slot = 0; slot < kKeySlots && slot < static_cast<int>(slots.size()); ++slot) {
                 if (!ValidName(slots[slot])) continue;
                 const std::string key = slots[slot].get<std::string>();
-                if (!key.empty() && loaded.BindKey(ActionAt(i), slot, key))
+                if (!key.empty() && !loaded.BindKey(ActionAt(i), slot, key))
                     Log::Warning("Key bindings: \"{}\" for {} is refused; left empty", key, name);
             }
         } else {
@@ -107,7 +86,7 @@ KeyBindings KeyBindings::Load(const SettingsStore& store) {
         const auto pad = json.find("pad");
         if (pad != json.end() && pad->is_object() && pad->contains(name) && ValidName((*pad)[name])) {
             const std::string button = (*pad)[name].get<std::string>();
-            if (!button.empty()) loaded.BindPadButton(ActionAt(i), button);
+            if (!button.empty()) (void)loaded.BindPadButton(ActionAt(i), button);  // refused: left empty
         } else {
             loaded.pad_[i] = bindings.pad_[i];
         }
@@ -142,28 +121,30 @@ std::optional<BoundAction> KeyBindings::ActionForPadButton(const std::string& bu
     return std::nullopt;
 }
 
-std::optional<std::string> KeyBindings::BindKey(BoundAction action, int slot, const std::string& keyName) {
-    if (slot < 0 || slot >= kKeySlots) return "There is no such key slot";
-    if (keyName.empty()) return "Press a key";
+Status KeyBindings::BindKey(BoundAction action, int slot, const std::string& keyName) {
+    if (slot < 0 || slot >= kKeySlots) return Status::Failure("There is no such key slot");
+    if (keyName.empty()) return Status::Failure("Press a key");
     for (const char* reserved : kReservedKeys) {
-        if (keyName == reserved) return fmt::format("\"{}\" is kept for full screen", keyName);
+        if (keyName == reserved)
+            return Status::Failure(fmt::format("\"{}\" is kept for full screen", keyName));
     }
     std::string& target = keys_[Index(action)][static_cast<std::size_t>(slot)];
-    if (target == keyName) return std::nullopt;
+    if (target == keyName) return Status::Ok();
     if (const auto owner = ActionForKey(keyName))
-        return fmt::format("\"{}\" is already used for {}", keyName, ActionLabel(*owner));
+        return Status::Failure(fmt::format("\"{}\" is already used for {}", keyName, ActionLabel(*owner)));
     target = keyName;
-    return std::nullopt;
+    return Status::Ok();
 }
 
-std::optional<std::string> KeyBindings::BindPadButton(BoundAction action, const std::string& button) {
-    if (button.empty()) return "Press a button";
+Status KeyBindings::BindPadButton(BoundAction action, const std::string& button) {
+    if (button.empty()) return Status::Failure("Press a button");
     std::string& target = pad_[Index(action)];
-    if (target == button) return std::nullopt;
+    if (target == button) return Status::Ok();
     if (const auto owner = ActionForPadButton(button))
-        return fmt::format("Button \"{}\" is already used for {}", button, ActionLabel(*owner));
+        return Status::Failure(
+            fmt::format("Button \"{}\" is already used for {}", button, ActionLabel(*owner)));
     target = button;
-    return std::nullopt;
+    return Status::Ok();
 }
 
 std::string KeyBindings::KeysText(BoundAction action) const {

@@ -1,6 +1,8 @@
 // Which keys and gamepad buttons do what: the player's choice, kept in the settings store.
 #pragma once
 
+#include "engine/Status.h"
+
 #include <array>
 #include <optional>
 #include <string>
@@ -46,8 +48,8 @@ public:
 
     /// Binds `keyName` to the slot; refuses (with a message for the player) a key bound
     /// elsewhere or reserved, and leaves everything as it was then.
-    std::optional<std::string> BindKey(BoundAction action, int slot, const std::string& keyName);
-    std::optional<std::string> BindPadButton(BoundAction action, const std::string& button);
+    Status BindKey(BoundAction action, int slot, const std::string& keyName);
+    Status BindPadButton(BoundAction action, const std::string& button);
     /// The keys of `action` for the help overlay: "Left / A".
     std::string KeysText(BoundAction action) const;
 

@@ -53,11 +53,11 @@ void KeyRemapUI::Update() {
     if (pressed.empty()) return;
     KeyBindings bindings = input.bindings;
     const BoundAction action = ActionOf(waiting_);
-    const auto refusal =
+    const Status bound =
         pad ? bindings.BindPadButton(action, pressed) : bindings.BindKey(action, waiting_ % kColumns, pressed);
     waiting_ = -1;
-    if (refusal) {
-        Say(*refusal);
+    if (!bound) {
+        Say(bound.Reason());
         return;
     }
     Apply(bindings, std::string(KeyBindings::ActionLabel(action)) + ": " + pressed);

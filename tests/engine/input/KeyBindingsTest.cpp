@@ -40,9 +40,9 @@ class RefusedBinding : public ::testing::TestWithParam<RefusedCase> {};
 TEST_P(RefusedBinding, NamesTheReasonAndChangesNothing) {
     KeyBindings keys;
     const KeyBindings before = keys;
-    const auto refusal = keys.BindKey(GetParam().action, GetParam().slot, GetParam().key);
-    ASSERT_TRUE(refusal);
-    EXPECT_EQ(*refusal, GetParam().message);
+    const Status refusal = keys.BindKey(GetParam().action, GetParam().slot, GetParam().key);
+    ASSERT_FALSE(refusal);
+    EXPECT_EQ(refusal.Reason(), GetParam().message);
     EXPECT_EQ(keys, before);
 }
 
@@ -60,9 +60,9 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusedBinding,
 
 TEST(KeyBindings, APadButtonOfAnotherActionIsRefused) {
     KeyBindings keys;
-    EXPECT_EQ(keys.BindPadButton(BoundAction::Confirm, "b").value_or(""),
+    EXPECT_EQ(keys.BindPadButton(BoundAction::Confirm, "b").Problem().value_or(""),
               "Button \"b\" is already used for Back");
-    EXPECT_EQ(keys.BindPadButton(BoundAction::Confirm, "x"), std::nullopt);
+    EXPECT_EQ(keys.BindPadButton(BoundAction::Confirm, "x").Problem(), std::nullopt);
     EXPECT_EQ(keys.ActionForPadButton("x"), BoundAction::Confirm);
     EXPECT_EQ(keys.ActionForPadButton("a"), std::nullopt);
 }
@@ -71,8 +71,8 @@ TEST(KeyBindings, AreSavedInTheSettingsStoreAndReadBack) {
     const std::string folder = HeadlessGame::MakeTempFolder();
     const std::string path = folder + "/settings.json";
     KeyBindings keys;
-    ASSERT_EQ(keys.BindKey(BoundAction::TiltLeft, 1, "J"), std::nullopt);
-    ASSERT_EQ(keys.BindPadButton(BoundAction::Back, "y"), std::nullopt);
+    ASSERT_EQ(keys.BindKey(BoundAction::TiltLeft, 1, "J").Problem(), std::nullopt);
+    ASSERT_EQ(keys.BindPadButton(BoundAction::Back, "y").Problem(), std::nullopt);
     {
         SettingsStore store(path);
         keys.Store(store);
