@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <iterator>
+#include <span>
 
 namespace luvora {
 
@@ -39,13 +40,12 @@ namespace {
 
 /// The offered value `step` places after (or before) `value`; a value not offered goes to the
 /// nearest offered one in that direction's order, clamped at the ends.
-template <std::size_t N>
-int Step(const int (&offered)[N], int value, int step) {
-    const int* found = std::find(std::begin(offered), std::end(offered), value);
-    int index = found == std::end(offered) ? (step > 0 ? -1 : static_cast<int>(N))
-                                           : static_cast<int>(found - std::begin(offered));
-    index = std::clamp(index + step, 0, static_cast<int>(N) - 1);
-    return offered[index];
+int Step(std::span<const int> offered, int value, int step) {
+    const auto found = std::find(offered.begin(), offered.end(), value);
+    const int count = static_cast<int>(offered.size());
+    int index = found == offered.end() ? (step > 0 ? -1 : count) : static_cast<int>(found - offered.begin());
+    index = std::clamp(index + step, 0, count - 1);
+    return offered[static_cast<std::size_t>(index)];
 }
 
 int SizeIndex(const DisplaySettings& s) {
@@ -114,26 +114,24 @@ void DisplaySettingsUI::SetVsync(bool on) {
 }
 
 void DisplaySettingsUI::NextMsaa() {
-    DisplaySettings next = chosen_;
-    next.msaaSamples = Step(kDisplayMsaa, chosen_.msaaSamples, +1);
-    Change(next);
+    StepSetting(&DisplaySettings::msaaSamples, kDisplayMsaa, +1);
 }
 
 void DisplaySettingsUI::PreviousMsaa() {
-    DisplaySettings next = chosen_;
-    next.msaaSamples = Step(kDisplayMsaa, chosen_.msaaSamples, -1);
-    Change(next);
+    StepSetting(&DisplaySettings::msaaSamples, kDisplayMsaa, -1);
 }
 
 void DisplaySettingsUI::NextFrameCap() {
-    DisplaySettings next = chosen_;
-    next.frameCap = Step(kDisplayFrameCaps, chosen_.frameCap, +1);
-    Change(next);
+    StepSetting(&DisplaySettings::frameCap, kDisplayFrameCaps, +1);
 }
 
 void DisplaySettingsUI::PreviousFrameCap() {
+    StepSetting(&DisplaySettings::frameCap, kDisplayFrameCaps, -1);
+}
+
+void DisplaySettingsUI::StepSetting(int DisplaySettings::*setting, std::span<const int> offered, int step) {
     DisplaySettings next = chosen_;
-    next.frameCap = Step(kDisplayFrameCaps, chosen_.frameCap, -1);
+    next.*setting = Step(offered, chosen_.*setting, step);
     Change(next);
 }
 

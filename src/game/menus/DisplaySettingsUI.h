@@ -5,6 +5,8 @@
 #include "engine/DisplaySettings.h"
 #include "engine/Ref.h"
 
+#include <span>
+
 namespace luvora {
 
 class Text;
@@ -41,6 +43,8 @@ protected:
 
 private:
     void Change(DisplaySettings next);
+    /// Changes `setting` to the offered value `step` places after (or before) the chosen one.
+    void StepSetting(int DisplaySettings::*setting, std::span<const int> offered, int step);
     void Show();
 
     DisplaySettings chosen_;
