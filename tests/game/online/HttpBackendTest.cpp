@@ -1,4 +1,5 @@
 // The HTTP client against the real server in-process, and against servers that misbehave.
+#include "game/online/CurlWorker.h"
 #include "game/online/OnlineTestSupport.h"
 
 #include "support/CaseNames.h"
@@ -199,6 +200,10 @@ INSTANTIATE_TEST_SUITE_P(
                   Reply("200 OK", "application/json",
                         R"({"entries": [{"playerId": "p", "position": "first", "value": 3}]})"),
                   "position is not an integer"},
+        FaultCase{
+            "LargerThanAnyReply",
+            Reply("200 OK", "application/json", std::string(CurlWorker::kMaxReplyBytes + 1, ' ')),
+            "GET /v1/leaderboards/Luvora%20Leaderboard?start=0&max=100: reply larger than 4194304 bytes"},
         FaultCase{"NeverAnswers", "", "imed out"}),
     [](const auto& param) { return param.param.name; });
 
