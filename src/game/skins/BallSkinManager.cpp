@@ -31,17 +31,7 @@ void BallSkinManager::Start() {
     profile->Load();
     const std::int32_t s = profile->CurrentSelectedBall;
     if (!SkinIndexCovered("BallSkinManager", s, Materials.size(), Videos)) return;
-    for (const Ref<GameObject>& parent : BallsParent) {
-        if (!parent) continue;
-        for (MeshRenderer* ball : SkinSurfaces(*parent)) {
-            if (s < LastMaterialIndex) {
-                if (const auto& material = Materials[static_cast<std::size_t>(s)]) ball->material = material;
-            } else {
-                PlayVideoSkin(videoPlayer.Get(), Videos[static_cast<std::size_t>(s)], videoMaterial);
-                ball->material = videoMaterial;
-            }
-        }
-    }
+    PaintMaterialSkin(*this, BallsParent, s);
 }
 
 }  // namespace luvora

@@ -31,17 +31,7 @@ void MazeSkinManager::Start() {
     profile->Load();
     const std::int32_t s = profile->CurrentSelectedMaze;
     if (!SkinIndexCovered("MazeSkinManager", s, Materials.size(), Videos)) return;
-    for (const Ref<GameObject>& parent : MazeParent) {
-        if (!parent) continue;
-        for (MeshRenderer* piece : SkinSurfaces(*parent)) {
-            if (s < LastMaterialIndex) {
-                if (const auto& material = Materials[static_cast<std::size_t>(s)]) piece->material = material;
-            } else {
-                PlayVideoSkin(videoPlayer.Get(), Videos[static_cast<std::size_t>(s)], videoMaterial);
-                piece->material = videoMaterial;
-            }
-        }
-    }
+    PaintMaterialSkin(*this, MazeParent, s);
 }
 
 }  // namespace luvora

@@ -29,4 +29,24 @@ bool SkinIndexCovered(const char* applier, std::int32_t index, std::size_t lookC
 void PlayVideoSkin(VideoPlayer* player, const std::shared_ptr<VideoClip>& clip,
                    const std::shared_ptr<Material>& videoMaterial);
 
+/// Lays skin `index` (already covered) on the surfaces under each of `parents`, for an applier
+/// with the ball's and the maze's fields: Materials[index] below LastMaterialIndex (a null
+/// entry keeps a surface's own material), else Videos[index] looping through videoMaterial.
+template <class Applier>
+void PaintMaterialSkin(const Applier& applier, const std::vector<Ref<GameObject>>& parents,
+                       std::int32_t index) {
+    const auto at = static_cast<std::size_t>(index);
+    for (const Ref<GameObject>& parent : parents) {
+        if (!parent) continue;
+        for (MeshRenderer* surface : SkinSurfaces(*parent)) {
+            if (index < applier.LastMaterialIndex) {
+                if (const auto& material = applier.Materials[at]) surface->material = material;
+            } else {
+                PlayVideoSkin(applier.videoPlayer.Get(), applier.Videos[at], applier.videoMaterial);
+                surface->material = applier.videoMaterial;
+            }
+        }
+    }
+}
+
 }  // namespace luvora
