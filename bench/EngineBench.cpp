@@ -32,7 +32,8 @@ template <typename Setup>
 void RunSteadyFrames(benchmark::State& state, Setup setup) {
     ScopedLogCapture quiet;
     Engine engine(BenchOptions());
-    engine.scenes().LoadSceneNow("Bench", [&](Scene& scene) { setup(scene); });
+    if (Status loaded = engine.scenes().LoadSceneNow("Bench", [&](Scene& scene) { setup(scene); }); !loaded)
+        return state.SkipWithError(loaded.Reason().c_str());
     for (int i = 0; i < 5; ++i) engine.RunFrame(1.0 / 60.0);  // starts, first resumes
     const std::uint64_t before = bench::AllocationCount();
     std::int64_t frames = 0;
@@ -40,8 +41,8 @@ void RunSteadyFrames(benchmark::State& state, Setup setup) {
         engine.RunFrame(1.0 / 60.0);
         ++frames;
     }
-    state.counters["allocs/frame"] =
-        static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(std::max<std::int64_t>(frames, 1));
+    state.counters["allocs/frame"] = static_cast<double>(bench::AllocationCount() - before) /
+                                     static_cast<double>(std::max<std::int64_t>(frames, 1));
 }
 
 void BM_Frame10000Components(benchmark::State& state) {

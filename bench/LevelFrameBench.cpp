@@ -39,7 +39,7 @@ std::optional<std::string> WriteFiftyBallLevel(const std::filesystem::path& path
     if (document.is_discarded() || levelTemplate.is_discarded())
         return "cannot read level 12 or the template";
     LevelDescription level;
-    if (auto error = ParseLevelDescription(document.at("level"), level)) return error;
+    if (Status error = ParseLevelDescription(document.at("level"), level); !error) return error.Problem();
     level.balls.clear();
     struct Corridor {
         float radius;
@@ -53,7 +53,7 @@ std::optional<std::string> WriteFiftyBallLevel(const std::filesystem::path& path
         }
     }
     nlohmann::json scene;
-    if (auto error = ExpandLevel(level, levelTemplate, scene)) return error;
+    if (Status error = ExpandLevel(level, levelTemplate, scene); !error) return error.Problem();
     std::ofstream out(path);
     out << scene.dump();
     if (!out) return "cannot write " + path.string();

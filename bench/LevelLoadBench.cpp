@@ -29,8 +29,9 @@ void BM_BuildLevelDocument(benchmark::State& state) {
     Engine engine(Options());
     for (auto _ : state) {
         Scene scene("Level_41", "content/levels/Level_41.json", 42);
-        if (auto error = BuildSceneFromDocument("content/levels/Level_41.json", scene, engine.assets())) {
-            state.SkipWithError(error->c_str());
+        if (Status error = BuildSceneFromDocument("content/levels/Level_41.json", scene, engine.assets());
+            !error) {
+            state.SkipWithError(error.Reason().c_str());
             return;
         }
         benchmark::DoNotOptimize(scene.Find("Maze"));
@@ -41,14 +42,14 @@ BENCHMARK(BM_BuildLevelDocument)->Unit(benchmark::kMillisecond);
 void BM_SwitchToLevel(benchmark::State& state) {
     ScopedLogCapture quiet;
     Engine engine(Options());
-    if (auto error = engine.scenes().LoadBuildList("content/build.json")) {
-        state.SkipWithError(error->c_str());
+    if (Status error = engine.scenes().LoadBuildList("content/build.json"); !error) {
+        state.SkipWithError(error.Reason().c_str());
         return;
     }
     const int level = engine.scenes().GetBuildIndexByName("Level_41");
     for (auto _ : state) {
-        if (auto error = engine.scenes().LoadSceneNow(level)) {
-            state.SkipWithError(error->c_str());
+        if (Status error = engine.scenes().LoadSceneNow(level); !error) {
+            state.SkipWithError(error.Reason().c_str());
             return;
         }
         engine.RunFrame(1.0 / 60.0);  // wakes the maze: walls, colliders, bodies

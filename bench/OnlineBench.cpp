@@ -128,8 +128,8 @@ void BM_LeaderboardSceneRowsArriving(benchmark::State& state) {
     int frames = 0;
     /// One visit of the scene at 60 Hz until every row has its data (or 10 s pass); the frames it ran.
     auto visit = [&](bool timed) {
-        if (auto error = bench.engine.scenes().LoadDocumentNow("content/scenes/Leaderboard.json")) {
-            state.SkipWithError(error->c_str());
+        if (Status error = bench.engine.scenes().LoadDocumentNow("content/scenes/Leaderboard.json"); !error) {
+            state.SkipWithError(error.Reason().c_str());
             return 0;
         }
         int ran = 0;
@@ -166,8 +166,8 @@ void BM_LeaderboardRowsArrive(benchmark::State& state) {
     Backend::SetCurrent(bench.client.get());
     std::vector<double> frameMs;
     auto visit = [&](bool timed) {
-        if (auto error = bench.engine.scenes().LoadDocumentNow("content/scenes/Leaderboard.json")) {
-            state.SkipWithError(error->c_str());
+        if (Status error = bench.engine.scenes().LoadDocumentNow("content/scenes/Leaderboard.json"); !error) {
+            state.SkipWithError(error.Reason().c_str());
             return;
         }
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(timed ? 10 : 2);

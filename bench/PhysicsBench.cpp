@@ -42,7 +42,10 @@ void BM_PhysicsStep(benchmark::State& state) {
     options.logToFile = false;
     Engine engine(options);
     const int balls = static_cast<int>(state.range(0));
-    engine.scenes().LoadSceneNow("Bench", [&](Scene& scene) { testing::BuildMaze(scene, balls); });
+    if (Status loaded =
+            engine.scenes().LoadSceneNow("Bench", [&](Scene& scene) { testing::BuildMaze(scene, balls); });
+        !loaded)
+        return state.SkipWithError(loaded.Reason().c_str());
     for (int i = 0; i < kSettleSteps; ++i) engine.RunFrame(Clock::kFixedDeltaTime);
     World& world = engine.world();
     PhysicsWorld& physics = PhysicsWorld::Of(engine);
@@ -69,7 +72,8 @@ void BM_BareBulletStep(benchmark::State& state) {
 
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> statics;
-    auto addStatic = [&](std::unique_ptr<btCollisionShape> shape, btVector3 at, float friction, float restitution) {
+    auto addStatic = [&](std::unique_ptr<btCollisionShape> shape, btVector3 at, float friction,
+                         float restitution) {
         auto object = std::make_unique<btCollisionObject>();
         object->setCollisionShape(shape.get());
         object->setWorldTransform(btTransform(btQuaternion::getIdentity(), at));
@@ -82,8 +86,12 @@ void BM_BareBulletStep(benchmark::State& state) {
     };
     addStatic(std::make_unique<btBoxShape>(btVector3(2.3f, 0.15f, 2.3f)), btVector3(0, -0.15f, 0), 0.8f, 0);
     // The same rings as the scene maze, from the same collider code.
-    struct Ring { float radius, gap; bool hasGap; };
-    for (Ring r : {Ring{1.89f, 0, false}, Ring{1.39f, 90, true}, Ring{0.89f, 270, true}, Ring{0.39f, 0, true}}) {
+    struct Ring {
+        float radius, gap;
+        bool hasGap;
+    };
+    for (Ring r :
+         {Ring{1.89f, 0, false}, Ring{1.39f, 90, true}, Ring{0.89f, 270, true}, Ring{0.39f, 0, true}}) {
         RingArcCollider ring;
         ring.innerRadius = r.radius - 0.04f;
         ring.outerRadius = r.radius + 0.04f;
@@ -103,12 +111,14 @@ void BM_BareBulletStep(benchmark::State& state) {
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     for (int i = 0; i < balls; ++i) {
         const float angle = static_cast<float>(i) * 2.39996f;
-        const float radius = 0.6f + 1.1f * std::sqrt((static_cast<float>(i) + 0.5f) / static_cast<float>(balls));
+        const float radius =
+            0.6f + 1.1f * std::sqrt((static_cast<float>(i) + 0.5f) / static_cast<float>(balls));
         btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &sphere, inertia);
         auto body = std::make_unique<btRigidBody>(info);
-        body->setWorldTransform(btTransform(btQuaternion::getIdentity(),
-                                            btVector3(radius * std::sin(angle), 0.12f + 0.25f * static_cast<float>(i % 4),
-                                                      radius * std::cos(angle))));
+        body->setWorldTransform(
+            btTransform(btQuaternion::getIdentity(),
+                        btVector3(radius * std::sin(angle), 0.12f + 0.25f * static_cast<float>(i % 4),
+                                  radius * std::cos(angle))));
         body->setFriction(0.5f);
         body->setRestitution(0.3f);
         body->setRollingFriction(0.005f);

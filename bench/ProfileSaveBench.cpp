@@ -40,7 +40,8 @@ struct SaveScene {
         options.dataPath = folder;
         options.logToFile = false;
         engine = std::make_unique<Engine>(options);
-        engine->scenes().LoadSceneNow("Bench", [&](Scene& scene) {
+        // A scene built by code always loads.
+        (void)engine->scenes().LoadSceneNow("Bench", [&](Scene& scene) {
             store = scene.CreateObject("SaveManager")->AddComponent<SaveManager>();
         });
         store->CurrentCoin = 123456;

@@ -33,10 +33,14 @@ void RenderScene(benchmark::State& state, const char* path, int samples) {
         state.SkipWithError(started.Reason().c_str());
         return;
     }
-    if (auto error = engine.scenes().LoadSceneNow("Bench", [&](Scene& scene) {
-            if (auto e = BuildSceneFromDocument(path, scene, engine.assets())) Log::Error("{}", *e);
-        })) {
-        state.SkipWithError(error->c_str());
+    if (Status error = engine.scenes().LoadSceneNow(
+            "Bench",
+            [&](Scene& scene) {
+                if (Status e = BuildSceneFromDocument(path, scene, engine.assets()); !e)
+                    Log::Error("{}", e.Reason());
+            });
+        !error) {
+        state.SkipWithError(error.Reason().c_str());
         return;
     }
     for (int i = 0; i < 3; ++i) engine.RunFrame(1.0 / 60.0);  // uploads meshes and textures

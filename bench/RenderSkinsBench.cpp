@@ -65,12 +65,12 @@ void BM_RenderLevelSkins(benchmark::State& state) {
         state.SkipWithError(started.Reason().c_str());
         return;
     }
-    if (auto error = engine.scenes().LoadBuildList("content/build.json")) {
-        state.SkipWithError(error->c_str());
+    if (Status error = engine.scenes().LoadBuildList("content/build.json"); !error) {
+        state.SkipWithError(error.Reason().c_str());
         return;
     }
-    if (auto error = engine.scenes().LoadSceneNow(kLevel)) {
-        state.SkipWithError(error->c_str());
+    if (Status error = engine.scenes().LoadSceneNow(kLevel); !error) {
+        state.SkipWithError(error.Reason().c_str());
         return;
     }
     for (int i = 0; i < 3; ++i) engine.RunFrame(1.0 / 60.0);  // uploads meshes and textures

@@ -24,15 +24,18 @@ void BM_VideoSkinFrame(benchmark::State& state) {
     options.logToFile = false;
     Engine engine(options);
     std::vector<VideoPlayer*> players;
-    if (auto error = engine.scenes().LoadSceneNow("Videos", [&](Scene& scene) {
-            for (const char* clip : {"assets/videos/Nebula.webm", "assets/videos/NeonGrid.webm"}) {
-                auto* player = scene.CreateObject(clip)->AddComponent<VideoPlayer>();
-                player->clip = engine.assets().Load<VideoClip>(clip);
-                player->targetMaterial = std::make_shared<Material>();
-                players.push_back(player);
-            }
-        })) {
-        state.SkipWithError(error->c_str());
+    if (Status error = engine.scenes().LoadSceneNow(
+            "Videos",
+            [&](Scene& scene) {
+                for (const char* clip : {"assets/videos/Nebula.webm", "assets/videos/NeonGrid.webm"}) {
+                    auto* player = scene.CreateObject(clip)->AddComponent<VideoPlayer>();
+                    player->clip = engine.assets().Load<VideoClip>(clip);
+                    player->targetMaterial = std::make_shared<Material>();
+                    players.push_back(player);
+                }
+            });
+        !error) {
+        state.SkipWithError(error.Reason().c_str());
         return;
     }
     for (VideoPlayer* player : players) player->Play();

@@ -25,9 +25,13 @@ int main(int argc, char** argv) {
     options.logToFile = false;
     Engine engine(options);
     SaveManager* store = nullptr;
-    engine.scenes().LoadSceneNow("SaveCrash", [&](Scene& scene) {
-        store = scene.CreateObject("SaveManager")->AddComponent<SaveManager>();
-    });
+    if (Status loaded = engine.scenes().LoadSceneNow(
+            "SaveCrash",
+            [&](Scene& scene) { store = scene.CreateObject("SaveManager")->AddComponent<SaveManager>(); });
+        !loaded) {
+        std::fprintf(stderr, "luvora-save-crash-child: %s\n", loaded.Reason().c_str());
+        return 2;
+    }
     bool told = false;
     for (std::int32_t generation = store->CurrentCoin + 1;; ++generation) {
         store->FromPlayerData(crash::CrashProfile(generation));

@@ -392,8 +392,8 @@ int main(int argc, char** argv) {
     }
 
     luvora::SceneManager& scenes = engine.scenes();
-    if (auto error = scenes.LoadBuildList("content/build.json")) {
-        luvora::Log::Error("{}", *error);
+    if (luvora::Status error = scenes.LoadBuildList("content/build.json"); !error) {
+        luvora::Log::Error("{}", error.Reason());
         return 1;
     }
     const int first = ResolveScene(scenes, options.scene);
@@ -404,7 +404,7 @@ int main(int argc, char** argv) {
     if (searchInWindow) {
         // The window says what is going on while the search holds the main thread. The search runs
         // engines of its own while this one stands detached, showing a scene without managers.
-        if (!scenes.LoadDocumentNow(kAutoplaySearchScene)) {
+        if (scenes.LoadDocumentNow(kAutoplaySearchScene).IsOk()) {
             if (auto* label = scenes.GetActiveScene().Find("UI/Searching")) {
                 if (auto* text = label->GetComponent<luvora::Text>())
                     text->text =
@@ -425,7 +425,7 @@ int main(int argc, char** argv) {
     luvora::LocalNotifications::SetCurrent(&reminders);
     luvora::SocialSdk::SetCurrent(&social);
     luvora::AdNetwork::SetCurrent(ads.get());
-    if (auto error = scenes.LoadSceneNow(first)) return 1;
+    if (luvora::Status error = scenes.LoadSceneNow(first); !error) return 1;
     luvora::Log::Info("Luvora: scene {} ({}), data in {}", scenes.GetActiveScene().name, first,
                       luvora::Application::persistentDataPath());
 

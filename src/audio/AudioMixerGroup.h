@@ -15,7 +15,7 @@ enum class AudioMixerGroup {
 /// Scene documents name the group: "Master", "Music" or "SoundEffects".
 template <>
 struct FieldCodec<AudioMixerGroup> {
-    static std::optional<std::string> Read(const nlohmann::json& v, AudioMixerGroup& out, LoadContext&) {
+    static Status Read(const nlohmann::json& v, AudioMixerGroup& out, LoadContext&) {
         if (v == "Master")
             out = AudioMixerGroup::Master;
         else if (v == "Music")
@@ -23,8 +23,8 @@ struct FieldCodec<AudioMixerGroup> {
         else if (v == "SoundEffects")
             out = AudioMixerGroup::SoundEffects;
         else
-            return std::string("expected \"Master\", \"Music\" or \"SoundEffects\"");
-        return std::nullopt;
+            return Status::Failure("expected \"Master\", \"Music\" or \"SoundEffects\"");
+        return Status::Ok();
     }
 };
 

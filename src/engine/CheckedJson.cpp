@@ -93,16 +93,16 @@ private:
 };
 
 template <typename Json>
-std::optional<std::string> Parse(std::string_view text, Json& out, std::size_t maxBytes) {
-    if (text.size() > maxBytes) return fmt::format("larger than {} bytes", maxBytes);
+Status Parse(std::string_view text, Json& out, std::size_t maxBytes) {
+    if (text.size() > maxBytes) return Status::Failure(fmt::format("larger than {} bytes", maxBytes));
     DepthCheck<Json> check;
     const bool valid = Json::sax_parse(text, &check);
-    if (check.tooDeep) return fmt::format("nests deeper than {} levels", kMaxJsonDepth);
-    if (!valid) return std::string("not valid JSON");
+    if (check.tooDeep) return Status::Failure(fmt::format("nests deeper than {} levels", kMaxJsonDepth));
+    if (!valid) return Status::Failure("not valid JSON");
     Json parsed = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded()) return std::string("not valid JSON");
+    if (parsed.is_discarded()) return Status::Failure("not valid JSON");
     out = std::move(parsed);
-    return std::nullopt;
+    return Status::Ok();
 }
 
 }  // namespace
@@ -135,24 +135,21 @@ std::string KeyForPath(std::string_view key) {
     return plain ? std::string(key) : Quote(key);
 }
 
-std::optional<std::string> ParseCheckedJson(std::string_view text, nlohmann::json& out,
-                                            std::size_t maxBytes) {
+Status ParseCheckedJson(std::string_view text, nlohmann::json& out, std::size_t maxBytes) {
     return Parse(text, out, maxBytes);
 }
 
-std::optional<std::string> ParseCheckedJson(std::string_view text, nlohmann::ordered_json& out,
-                                            std::size_t maxBytes) {
+Status ParseCheckedJson(std::string_view text, nlohmann::ordered_json& out, std::size_t maxBytes) {
     return Parse(text, out, maxBytes);
 }
 
-std::optional<std::string> ReadCheckedJson(const std::string& path, nlohmann::json& out,
-                                           std::size_t maxBytes) {
+Status ReadCheckedJson(const std::string& path, nlohmann::json& out, std::size_t maxBytes) {
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
     // Refused before reading, so that a huge file never reaches memory.
-    if (!error && size > maxBytes) return fmt::format("larger than {} bytes", maxBytes);
+    if (!error && size > maxBytes) return Status::Failure(fmt::format("larger than {} bytes", maxBytes));
     const auto text = ReadWholeFile(path);
-    if (!text) return std::string("cannot read the file");
+    if (!text) return Status::Failure("cannot read the file");
     return ParseCheckedJson(*text, out, maxBytes);
 }
 

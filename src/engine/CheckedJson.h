@@ -2,6 +2,8 @@
 // outside text in messages.
 #pragma once
 
+#include "engine/Status.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
@@ -33,15 +35,14 @@ std::string KeyForPath(std::string_view key);
 
 /// Parses outside JSON text into `out`. Refuses text over `maxBytes`, text that is not JSON
 /// ("not valid JSON") and nesting deeper than kMaxJsonDepth, without ever building the deep part.
-std::optional<std::string> ParseCheckedJson(std::string_view text, nlohmann::json& out,
-                                            std::size_t maxBytes = kMaxDocumentBytes);
-std::optional<std::string> ParseCheckedJson(std::string_view text, nlohmann::ordered_json& out,
-                                            std::size_t maxBytes = kMaxDocumentBytes);
+Status ParseCheckedJson(std::string_view text, nlohmann::json& out, std::size_t maxBytes = kMaxDocumentBytes);
+Status ParseCheckedJson(std::string_view text, nlohmann::ordered_json& out,
+                        std::size_t maxBytes = kMaxDocumentBytes);
 
 /// Reads and parses the JSON file at `path`; errors are "cannot read the file", "larger than N
 /// bytes" and ParseCheckedJson's, without the path (the caller names the file).
-std::optional<std::string> ReadCheckedJson(const std::string& path, nlohmann::json& out,
-                                           std::size_t maxBytes = kMaxDocumentBytes);
+Status ReadCheckedJson(const std::string& path, nlohmann::json& out,
+                       std::size_t maxBytes = kMaxDocumentBytes);
 
 /// A finite number that fits a float, or nothing (NaN, infinity and 1e39 do not).
 std::optional<float> FiniteFloat(const nlohmann::json& value);

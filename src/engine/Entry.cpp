@@ -45,41 +45,39 @@ bool BasicEntry<Json>::Floats(const char* key, std::span<float> out) const {
 }
 
 template <typename Json>
-typename BasicEntry<Json>::Problem BasicEntry<Json>::Number(const char* key, float& out, bool required,
-                                                            float min, float max) const {
-    if (!Has(key)) return required ? Problem(Path(key) + ": missing") : std::nullopt;
+Status BasicEntry<Json>::Number(const char* key, float& out, bool required, float min, float max) const {
+    if (!Has(key)) return required ? Status::Failure(Path(key) + ": missing") : Status::Ok();
     const Json& v = value_[key];
-    if (!v.is_number()) return Path(key) + ": expected a number";
+    if (!v.is_number()) return Status::Failure(Path(key) + ": expected a number");
     const std::optional<float> number = FiniteFloat(v);
     if (!number || *number < min || *number > max) {
-        return Path(key) + ": must be between " + Format(min) + " and " + Format(max);
+        return Status::Failure(Path(key) + ": must be between " + Format(min) + " and " + Format(max));
     }
     out = *number;
-    return std::nullopt;
+    return Status::Ok();
 }
 
 template <typename Json>
-typename BasicEntry<Json>::Problem BasicEntry<Json>::Integer(const char* key, int& out, bool required,
-                                                             int min, int max) const {
-    if (!Has(key)) return required ? Problem(Path(key) + ": missing") : std::nullopt;
+Status BasicEntry<Json>::Integer(const char* key, int& out, bool required, int min, int max) const {
+    if (!Has(key)) return required ? Status::Failure(Path(key) + ": missing") : Status::Ok();
     const Json& v = value_[key];
-    if (!v.is_number_integer()) return Path(key) + ": expected a whole number";
+    if (!v.is_number_integer()) return Status::Failure(Path(key) + ": expected a whole number");
     const bool huge =
         v.is_number_unsigned() && v.template get<std::uint64_t>() > std::numeric_limits<std::int64_t>::max();
     const long long i = huge ? std::numeric_limits<long long>::max() : v.template get<long long>();
     if (i < min || i > max)
-        return Path(key) + ": must be between " + std::to_string(min) + " and " + std::to_string(max);
+        return Status::Failure(Path(key) + ": must be between " + std::to_string(min) + " and " +
+                               std::to_string(max));
     out = static_cast<int>(i);
-    return std::nullopt;
+    return Status::Ok();
 }
 
 template <typename Json>
-typename BasicEntry<Json>::Problem BasicEntry<Json>::Text(const char* key, std::string& out,
-                                                          bool required) const {
-    if (!Has(key)) return required ? Problem(Path(key) + ": missing") : std::nullopt;
-    if (!value_[key].is_string()) return Path(key) + ": expected a string";
+Status BasicEntry<Json>::Text(const char* key, std::string& out, bool required) const {
+    if (!Has(key)) return required ? Status::Failure(Path(key) + ": missing") : Status::Ok();
+    if (!value_[key].is_string()) return Status::Failure(Path(key) + ": expected a string");
     out = value_[key].template get<std::string>();
-    return std::nullopt;
+    return Status::Ok();
 }
 
 template <typename Json>

@@ -2,6 +2,8 @@
 // refusal and refuses keys it was not asked about.
 #pragma once
 
+#include "engine/Status.h"
+
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
@@ -15,7 +17,7 @@
 namespace luvora {
 
 /// One JSON object of a document, with where it is ("rings[1]") for messages. Every reader
-/// returns the problem as "<entry>: <what is wrong>", or nothing. Outside keys in messages are
+/// returns a Status whose reason is "<entry>: <what is wrong>". Outside keys in messages are
 /// quoted when they are not plain, numbers must be finite and fit a float, lists are bounded.
 /// Formats with messages of their own (a script line, the profile's JSON) use the lookups
 /// (Find, FirstUnknownKey, FiniteNumber, Floats) and word their refusals themselves.
@@ -23,23 +25,22 @@ namespace luvora {
 template <typename Json>
 class BasicEntry {
 public:
-    using Problem = std::optional<std::string>;
-
     /// `where` is the entry path; `rootName` names the top entry (where "" ) in messages.
     BasicEntry(const Json& value, std::string where, std::string rootName = "document")
         : value_(value), where_(std::move(where)), rootName_(std::move(rootName)) {}
 
     /// Checks that this is an object holding no keys but `allowed`; `unknown` says what a
     /// stray key is ("unknown key").
-    Problem Begin(std::initializer_list<const char*> allowed, const char* unknown = "unknown key") const {
+    Status Begin(std::initializer_list<const char*> allowed, const char* unknown = "unknown key") const {
         return BeginWith(allowed, unknown);
     }
     /// Begin with the allowed keys in any list of names (a record's members, a table).
     template <typename Keys>
-    Problem BeginWith(const Keys& allowed, const char* unknown) const {
-        if (!IsObject()) return At("expected an object");
-        if (std::optional<std::string> key = FirstUnknownKey(allowed)) return UnknownKey(*key, unknown);
-        return std::nullopt;
+    Status BeginWith(const Keys& allowed, const char* unknown) const {
+        if (!IsObject()) return Status::Failure(At("expected an object"));
+        if (std::optional<std::string> key = FirstUnknownKey(allowed))
+            return Status::Failure(UnknownKey(*key, unknown));
+        return Status::Ok();
     }
     bool IsObject() const { return value_.is_object(); }
     /// The first key that is none of `allowed` (an object only), in the object's order: sorted for
@@ -79,24 +80,25 @@ public:
     bool Floats(const char* key, std::span<float> out) const;
 
     /// A number from `min` to `max`; absent keeps `out` unless `required`.
-    Problem Number(const char* key, float& out, bool required, float min, float max) const;
+    Status Number(const char* key, float& out, bool required, float min, float max) const;
     /// A whole number from `min` to `max`; absent keeps `out` unless `required`.
-    Problem Integer(const char* key, int& out, bool required, int min, int max) const;
+    Status Integer(const char* key, int& out, bool required, int min, int max) const;
     /// A string; absent keeps `out` unless `required`.
-    Problem Text(const char* key, std::string& out, bool required) const;
+    Status Text(const char* key, std::string& out, bool required) const;
 
-    /// Calls `each(item, where)` for every element of the array `key` (absent = none), which
-    /// holds at most `maxCount` elements.
+    /// Calls `each(item, where)`, which returns a Status, for every element of the array `key`
+    /// (absent = none), which holds at most `maxCount` elements; stops at the first failure.
     template <typename F>
-    Problem Items(const char* key, std::size_t maxCount, F each) const {
-        if (!Has(key)) return std::nullopt;
+    Status Items(const char* key, std::size_t maxCount, F each) const {
+        if (!Has(key)) return Status::Ok();
         const Json& array = value_[key];
-        if (!array.is_array()) return Path(key) + ": expected an array";
-        if (array.size() > maxCount) return Path(key) + ": at most " + std::to_string(maxCount);
+        if (!array.is_array()) return Status::Failure(Path(key) + ": expected an array");
+        if (array.size() > maxCount)
+            return Status::Failure(Path(key) + ": at most " + std::to_string(maxCount));
         for (std::size_t i = 0; i < array.size(); ++i) {
-            if (Problem p = each(array[i], Path(key) + "[" + std::to_string(i) + "]")) return p;
+            if (Status s = each(array[i], Path(key) + "[" + std::to_string(i) + "]"); !s) return s;
         }
-        return std::nullopt;
+        return Status::Ok();
     }
 
     /// The refusal of the stray key `key`.

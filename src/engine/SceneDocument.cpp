@@ -33,10 +33,11 @@ namespace {
     AssetLoaders::Register(std::type_index(typeid(Prefab)),
                            [](const std::string& fullPath, std::string& error) -> std::shared_ptr<void> {
                                nlohmann::json json;
-                               if (auto problem = ReadCheckedJson(fullPath, json)) {
-                                   error = *problem == "cannot read the file" ? "cannot read prefab"
-                                           : *problem == "not valid JSON"     ? "prefab is not a JSON object"
-                                                                              : "prefab " + *problem;
+                               if (Status read = ReadCheckedJson(fullPath, json); !read) {
+                                   const std::string& problem = read.Reason();
+                                   error = problem == "cannot read the file" ? "cannot read prefab"
+                                           : problem == "not valid JSON"     ? "prefab is not a JSON object"
+                                                                             : "prefab " + problem;
                                    return nullptr;
                                }
                                if (!json.is_object()) {
@@ -66,7 +67,7 @@ public:
     /// object of a prefab is the root that "./" paths inside it start from.
     std::unique_ptr<GameObject> BuildObject(const nlohmann::json& json, const std::string& where,
                                             int prefabDepth, bool isPrefabTop, int objectDepth) {
-        if (error_) return nullptr;
+        if (!status_) return nullptr;
         if (!json.is_object()) return Fail(where, "expected an object description");
         if (objectDepth >= kMaxObjectDepth)
             return Fail(where, "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
@@ -94,24 +95,26 @@ public:
             ApplyObjectEntries(*object, json, where, /*isPrefabInstance=*/false, prefabDepth, objectDepth);
         }
         prefabRoot_ = outerRoot;
-        if (error_) return nullptr;
+        if (!status_) return nullptr;
         return object;
     }
 
-    std::optional<std::string> ResolveAll() {
-        if (error_) return error_;
+    Status ResolveAll() {
+        if (!status_) return status_;
         for (auto& pending : deferred_) {
             prefabRoot_ = pending.prefabRoot;
-            if (auto problem = pending.resolve(*this)) return Message(pending.where, *problem);
+            if (Status s = pending.resolve(*this); !s)
+                return Status::Failure(Message(pending.where, s.Reason()));
         }
         deferred_.clear();
-        return error_;
+        return status_;
     }
 
-    const std::optional<std::string>& error() const { return error_; }
+    /// The first failure met while building, or success.
+    const Status& status() const { return status_; }
 
     // LoadContext
-    void Defer(std::function<std::optional<std::string>(LoadContext&)> resolve) override {
+    void Defer(std::function<Status(LoadContext&)> resolve) override {
         deferred_.push_back({currentPath_, prefabRoot_, std::move(resolve)});
     }
 
@@ -137,7 +140,7 @@ private:
     struct Deferred {
         std::string where;
         GameObject* prefabRoot;
-        std::function<std::optional<std::string>(LoadContext&)> resolve;
+        std::function<Status(LoadContext&)> resolve;
     };
 
     std::string Message(const std::string& where, const std::string& problem) const {
@@ -146,12 +149,12 @@ private:
     }
 
     std::nullptr_t Fail(const std::string& where, const std::string& problem) {
-        if (!error_) error_ = Message(where, problem);
+        if (status_.IsOk()) status_ = Status::Failure(Message(where, problem));
         return nullptr;
     }
     /// A problem that already names its entry ("objects[0].colour: unknown field").
     std::nullptr_t FailWith(const std::string& problem) {
-        if (!error_) error_ = file_ + ": " + problem;
+        if (status_.IsOk()) status_ = Status::Failure(file_ + ": " + problem);
         return nullptr;
     }
 
@@ -169,7 +172,7 @@ private:
     Assets& assets_;
     std::vector<Scene*> lookup_;
     std::vector<Deferred> deferred_;
-    std::optional<std::string> error_;
+    Status status_ = Status::Ok();
     std::string currentPath_;
     GameObject* prefabRoot_ = nullptr;
     int objectCount_ = 0;
@@ -179,10 +182,11 @@ void DocumentBuilder::ApplyObjectEntries(GameObject& object, const nlohmann::jso
                                          const std::string& where, bool isPrefabInstance, int prefabDepth,
                                          int objectDepth) {
     const Entry entry(json, where);
-    if (auto problem = entry.Begin(
+    if (Status s = entry.Begin(
             {"name", "tag", "layer", "active", "transform", "components", "children", "prefab", "overrides"},
-            "unknown field")) {
-        return void(FailWith(*problem));
+            "unknown field");
+        !s) {
+        return void(FailWith(s.Reason()));
     }
     if (json.contains("overrides") && !isPrefabInstance)
         return void(Fail(where + ".overrides", "only prefab instances have overrides"));
@@ -206,12 +210,12 @@ void DocumentBuilder::ApplyObjectEntries(GameObject& object, const nlohmann::jso
         object.SetActive(json["active"].get<bool>());  // not live yet: no hooks run
     }
     if (json.contains("transform")) ApplyTransform(object, json["transform"], where + ".transform");
-    if (error_) return;
+    if (!status_) return;
     if (json.contains("components")) AddComponents(object, json["components"], where + ".components");
-    if (error_) return;
+    if (!status_) return;
     if (json.contains("children"))
         AddChildren(object, json["children"], where + ".children", prefabDepth, objectDepth);
-    if (error_) return;
+    if (!status_) return;
     if (json.contains("overrides")) ApplyOverrides(object, json["overrides"], where + ".overrides");
 }
 
@@ -224,8 +228,8 @@ void DocumentBuilder::ApplyTransform(GameObject& object, const nlohmann::json& j
         currentPath_ = where + "." + KeyForPath(key);
         if (key != "position" && key != "rotation" && key != "scale")
             return void(Fail(currentPath_, "unknown field"));
-        if (auto problem = FieldCodec<glm::vec3>::Read(value, v, *this))
-            return void(Fail(currentPath_, *problem));
+        if (Status s = FieldCodec<glm::vec3>::Read(value, v, *this); !s)
+            return void(Fail(currentPath_, s.Reason()));
         if (key == "position") t.SetLocalPosition(v);
         if (key == "rotation") t.SetLocalEulerAngles(v);
         if (key == "scale") t.SetLocalScale(v);
@@ -235,7 +239,7 @@ void DocumentBuilder::ApplyTransform(GameObject& object, const nlohmann::json& j
 void DocumentBuilder::AddComponents(GameObject& object, const nlohmann::json& list,
                                     const std::string& where) {
     if (!list.is_array()) return void(Fail(where, "expected an array of components"));
-    for (std::size_t i = 0; i < list.size() && !error_; ++i) {
+    for (std::size_t i = 0; i < list.size() && status_.IsOk(); ++i) {
         const std::string entry = where + "[" + std::to_string(i) + "]";
         const auto& json = list[i];
         if (!json.is_object() || !json.contains("type") || !json["type"].is_string()) {
@@ -264,14 +268,14 @@ void DocumentBuilder::SetFields(Component& component, const ComponentType& type,
         }
         const FieldInfo* field = type.FindField(key);
         if (!field) return void(Fail(currentPath_, "unknown field of " + type.name));
-        if (auto problem = field->read(component, value, *this)) return void(Fail(currentPath_, *problem));
+        if (Status s = field->read(component, value, *this); !s) return void(Fail(currentPath_, s.Reason()));
     }
 }
 
 void DocumentBuilder::AddChildren(GameObject& object, const nlohmann::json& list, const std::string& where,
                                   int prefabDepth, int objectDepth) {
     if (!list.is_array()) return void(Fail(where, "expected an array of objects"));
-    for (std::size_t i = 0; i < list.size() && !error_; ++i) {
+    for (std::size_t i = 0; i < list.size() && status_.IsOk(); ++i) {
         const std::string entry = where + "[" + std::to_string(i) + "]";
         auto child = BuildObject(list[i], entry, prefabDepth, false, objectDepth + 1);
         if (!child) return;
@@ -304,21 +308,22 @@ void DocumentBuilder::ApplyOverrides(GameObject& object, const nlohmann::json& o
             if (!component) return void(Fail(typeEntry, "object has no " + typeName));
             if (!fields.is_object()) return void(Fail(typeEntry, "expected an object of fields"));
             SetFields(*component, *type, fields, typeEntry);
-            if (error_) return;
+            if (!status_) return;
         }
     }
 }
 
-std::optional<std::string> BuildInto(DocumentBuilder& builder, const nlohmann::json& document, Scene& scene) {
-    if (!document.is_object()) return "expected a JSON object";
+Status BuildInto(DocumentBuilder& builder, const nlohmann::json& document, Scene& scene) {
+    if (!document.is_object()) return Status::Failure("expected a JSON object");
     for (const auto& [key, value] : document.items()) {
-        if (key != "objects") return "unknown top-level field " + Quote(key);
+        if (key != "objects") return Status::Failure("unknown top-level field " + Quote(key));
     }
     const auto objects = document.find("objects");
-    if (objects == document.end() || !objects->is_array()) return "expected an \"objects\" array";
+    if (objects == document.end() || !objects->is_array())
+        return Status::Failure("expected an \"objects\" array");
     for (std::size_t i = 0; i < objects->size(); ++i) {
         auto root = builder.BuildObject((*objects)[i], "objects[" + std::to_string(i) + "]", 0, false, 0);
-        if (!root) return builder.error();
+        if (!root) return builder.status();
         scene.AdoptRoot(std::move(root));
     }
     return builder.ResolveAll();
@@ -326,13 +331,13 @@ std::optional<std::string> BuildInto(DocumentBuilder& builder, const nlohmann::j
 
 }  // namespace
 
-std::optional<std::string> BuildSceneFromJson(const nlohmann::json& document, const std::string& path,
-                                              Scene& scene, Assets& assets) {
+Status BuildSceneFromJson(const nlohmann::json& document, const std::string& path, Scene& scene,
+                          Assets& assets) {
     DocumentBuilder builder(path, assets, {&scene});
-    if (auto error = BuildInto(builder, document, scene)) {
-        return error->rfind(path + ":", 0) == 0 ? *error : path + ": " + *error;
+    if (Status s = BuildInto(builder, document, scene); !s) {
+        return s.Reason().rfind(path + ":", 0) == 0 ? s : Status::Failure(path + ": " + s.Reason());
     }
-    return std::nullopt;
+    return Status::Ok();
 }
 
 namespace {
@@ -353,22 +358,24 @@ void RegisterDocumentExpander(std::string key, DocumentExpander expand) {
     Expanders().push_back({std::move(key), std::move(expand)});
 }
 
-std::optional<std::string> ExpandDocument(const nlohmann::json& document, const std::string& path,
-                                          Assets& assets, nlohmann::json& out) {
+Status ExpandDocument(const nlohmann::json& document, const std::string& path, Assets& assets,
+                      nlohmann::json& out) {
     if (document.is_object()) {
         for (const ExpanderEntry& entry : Expanders()) {
             if (document.contains(entry.key)) return entry.expand(document, path, assets, out);
         }
     }
     out = document;
-    return std::nullopt;
+    return Status::Ok();
 }
 
-std::optional<std::string> BuildSceneFromDocument(const std::string& path, Scene& scene, Assets& assets) {
+Status BuildSceneFromDocument(const std::string& path, Scene& scene, Assets& assets) {
     nlohmann::json document;
-    if (auto problem = ReadCheckedJson(assets.FullPath(path), document)) return path + ": " + *problem;
+    if (Status s = ReadCheckedJson(assets.FullPath(path), document); !s)
+        return Status::Failure(path + ": " + s.Reason());
     nlohmann::json expanded;
-    if (auto error = ExpandDocument(document, path, assets, expanded)) return path + ": " + *error;
+    if (Status s = ExpandDocument(document, path, assets, expanded); !s)
+        return Status::Failure(path + ": " + s.Reason());
     return BuildSceneFromJson(expanded, path, scene, assets);
 }
 
@@ -376,8 +383,8 @@ std::unique_ptr<GameObject> BuildPrefab(const Prefab& prefab, Assets& assets,
                                         const std::vector<Scene*>& lookup, std::string& error) {
     DocumentBuilder builder(prefab.path, assets, lookup);
     auto root = builder.BuildObject(prefab.object, "object", 1, true, 0);
-    if (auto problem = root ? builder.ResolveAll() : builder.error()) {
-        error = *problem;
+    if (Status s = root ? builder.ResolveAll() : builder.status(); !s) {
+        error = s.Reason();
         return nullptr;
     }
     return root;

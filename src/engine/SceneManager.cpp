@@ -17,8 +17,8 @@ namespace luvora {
 struct SceneManager::PendingLoad {
     std::shared_ptr<AsyncOperation> operation = std::make_shared<AsyncOperation>();
     std::unique_ptr<Scene> scene;
-    SceneBuilder build;                                // scenes made by code: main thread
-    std::future<std::optional<std::string>> building;  // documents: a worker thread
+    SceneBuilder build;            // scenes made by code: main thread
+    std::future<Status> building;  // documents: a worker thread
     bool built = false;
 };
 
@@ -36,33 +36,34 @@ SceneManager::~SceneManager() {
     }
 }
 
-std::optional<std::string> SceneManager::LoadBuildList(const std::string& path) {
+Status SceneManager::LoadBuildList(const std::string& path) {
     const auto text = ReadWholeFile(engine_.assets().FullPath(path));
-    if (!text) return path + ": cannot read the build list";
+    if (!text) return Status::Failure(path + ": cannot read the build list");
     nlohmann::json document;
-    if (ParseCheckedJson(*text, document) || !document.is_object() || !document.contains("scenes") ||
+    if (!ParseCheckedJson(*text, document).IsOk() || !document.is_object() || !document.contains("scenes") ||
         !document["scenes"].is_array()) {
-        return path + ": expected {\"scenes\": [paths...]}";
+        return Status::Failure(path + ": expected {\"scenes\": [paths...]}");
     }
     std::vector<std::string> paths;
     for (std::size_t i = 0; i < document["scenes"].size(); ++i) {
         const auto& entry = document["scenes"][i];
-        if (!entry.is_string()) return path + ": scenes[" + std::to_string(i) + "]: expected a path";
+        if (!entry.is_string())
+            return Status::Failure(path + ": scenes[" + std::to_string(i) + "]: expected a path");
         paths.push_back(entry.get<std::string>());
     }
     return SetBuildList(std::move(paths), path);
 }
 
-std::optional<std::string> SceneManager::SetBuildList(std::vector<std::string> scenePaths,
-                                                      const std::string& listName) {
+Status SceneManager::SetBuildList(std::vector<std::string> scenePaths, const std::string& listName) {
     for (std::size_t i = 0; i < scenePaths.size(); ++i) {
         std::error_code error;
         if (!std::filesystem::is_regular_file(engine_.assets().FullPath(scenePaths[i]), error)) {
-            return listName + ": scenes[" + std::to_string(i) + "]: no file " + Quote(scenePaths[i]);
+            return Status::Failure(listName + ": scenes[" + std::to_string(i) + "]: no file " +
+                                   Quote(scenePaths[i]));
         }
     }
     buildList_ = std::move(scenePaths);
-    return std::nullopt;
+    return Status::Ok();
 }
 
 std::string SceneManager::GetScenePathByBuildIndex(int index) const {
@@ -144,7 +145,7 @@ void SceneManager::ProcessPendingLoad() {
     while (!pending_.empty()) {
         PendingLoad& load = *pending_.front();
         if (!load.built) {
-            std::optional<std::string> error;
+            Status built = Status::Ok();
             if (load.build) {
                 load.build(*load.scene);
             } else {
@@ -152,11 +153,11 @@ void SceneManager::ProcessPendingLoad() {
                     load.building.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
                     return;
                 }
-                error = load.building.get();
+                built = load.building.get();
             }
-            if (error) {
-                Log::Error("{}", *error);
-                load.operation->error_ = *error;
+            if (!built) {
+                Log::Error("{}", built.Reason());
+                load.operation->error_ = built.Reason();
                 load.operation->done_ = true;
                 pending_.pop_front();  // the active scene stays
                 continue;
@@ -182,28 +183,28 @@ void SceneManager::Activate(std::unique_ptr<Scene> scene) {
     sceneLoaded.Raise(*active_);
 }
 
-std::optional<std::string> SceneManager::LoadSceneNow(int buildIndex) {
+Status SceneManager::LoadSceneNow(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= sceneCountInBuildSettings()) {
-        return "no scene with build index " + std::to_string(buildIndex);
+        return Status::Failure("no scene with build index " + std::to_string(buildIndex));
     }
     return LoadDocumentNow(buildList_[static_cast<std::size_t>(buildIndex)], buildIndex);
 }
 
-std::optional<std::string> SceneManager::LoadDocumentNow(const std::string& path, int buildIndex) {
+Status SceneManager::LoadDocumentNow(const std::string& path, int buildIndex) {
     auto scene = std::make_unique<Scene>(SceneNameFromPath(path), path, buildIndex);
-    if (auto error = BuildSceneFromDocument(path, *scene, engine_.assets())) {
-        Log::Error("{}", *error);
-        return error;
+    if (Status s = BuildSceneFromDocument(path, *scene, engine_.assets()); !s) {
+        Log::Error("{}", s.Reason());
+        return s;
     }
     Activate(std::move(scene));
-    return std::nullopt;
+    return Status::Ok();
 }
 
-std::optional<std::string> SceneManager::LoadSceneNow(std::string name, SceneBuilder build) {
+Status SceneManager::LoadSceneNow(std::string name, SceneBuilder build) {
     auto scene = std::make_unique<Scene>(std::move(name), "", -1);
     if (build) build(*scene);
     Activate(std::move(scene));
-    return std::nullopt;
+    return Status::Ok();
 }
 
 }  // namespace luvora

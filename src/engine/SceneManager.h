@@ -3,6 +3,7 @@
 
 #include "engine/Event.h"
 #include "engine/Scene.h"
+#include "engine/Status.h"
 
 #include <array>
 #include <deque>
@@ -47,9 +48,8 @@ public:
 
     /// Reads `content/build.json`-style lists: {"scenes": ["content/scenes/MainMenu.json", ...]}.
     /// Every file must exist; on error the list is unchanged and the message names the entry.
-    std::optional<std::string> LoadBuildList(const std::string& path);
-    std::optional<std::string> SetBuildList(std::vector<std::string> scenePaths,
-                                            const std::string& listName = "build list");
+    Status LoadBuildList(const std::string& path);
+    Status SetBuildList(std::vector<std::string> scenePaths, const std::string& listName = "build list");
 
     int sceneCountInBuildSettings() const { return static_cast<int>(buildList_.size()); }
     /// The document path at `index`, or "" when out of range.
@@ -81,12 +81,12 @@ public:
     void LoadScene(int buildIndex) { LoadSceneAsync(buildIndex); }
     void LoadScene(const std::string& name) { LoadSceneAsync(name); }
 
-    /// Builds and activates a scene at once (tests, start-up). Returns the error of a bad
+    /// Builds and activates a scene at once (tests, start-up). Fails with the error of a bad
     /// document; the active scene then stays.
-    std::optional<std::string> LoadSceneNow(int buildIndex);
-    std::optional<std::string> LoadSceneNow(std::string name, SceneBuilder build);
+    Status LoadSceneNow(int buildIndex);
+    Status LoadSceneNow(std::string name, SceneBuilder build);
     /// Builds any scene document (path from the project root) and activates it at once.
-    std::optional<std::string> LoadDocumentNow(const std::string& path, int buildIndex = -1);
+    Status LoadDocumentNow(const std::string& path, int buildIndex = -1);
 
     /// End of frame: finishes builds, activates a scene whose activation is allowed.
     void ProcessPendingLoad();

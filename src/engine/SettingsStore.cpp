@@ -22,7 +22,7 @@ SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) {
         return;
     }
     nlohmann::json document;
-    if (ParseCheckedJson(read.bytes, document) || !document.is_object()) {
+    if (!ParseCheckedJson(read.bytes, document).IsOk() || !document.is_object()) {
         Log::Warning("Settings file {} is damaged; starting with empty settings", path_);
         return;
     }

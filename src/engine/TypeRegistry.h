@@ -41,7 +41,7 @@ struct OperationInfo {
 /// A designer field: how a scene document's value is written into a component.
 struct FieldInfo {
     std::string name;
-    std::function<std::optional<std::string>(Component&, const nlohmann::json&, LoadContext&)> read;
+    std::function<Status(Component&, const nlohmann::json&, LoadContext&)> read;
 };
 
 /// Everything the engine knows about one component type.
@@ -81,13 +81,18 @@ namespace detail {
 template <typename Arg>
 constexpr ArgumentKind KindOf() {
     using A = std::remove_cvref_t<Arg>;
-    if constexpr (std::is_same_v<A, bool>) return ArgumentKind::Bool;
-    else if constexpr (std::is_same_v<A, int>) return ArgumentKind::Int;
-    else if constexpr (std::is_same_v<A, float>) return ArgumentKind::Float;
+    if constexpr (std::is_same_v<A, bool>)
+        return ArgumentKind::Bool;
+    else if constexpr (std::is_same_v<A, int>)
+        return ArgumentKind::Int;
+    else if constexpr (std::is_same_v<A, float>)
+        return ArgumentKind::Float;
     else if constexpr (std::is_same_v<A, std::string> || std::is_same_v<A, std::string_view>)
         return ArgumentKind::String;
-    else if constexpr (std::is_same_v<A, GameObject*>) return ArgumentKind::Object;
-    else static_assert(sizeof(A) == 0, "operations take none, bool, int, float, string or GameObject*");
+    else if constexpr (std::is_same_v<A, GameObject*>)
+        return ArgumentKind::Object;
+    else
+        static_assert(sizeof(A) == 0, "operations take none, bool, int, float, string or GameObject*");
 }
 
 template <typename Arg>
@@ -113,10 +118,10 @@ public:
     template <typename Owner, typename V>
     ComponentTypeBuilder& Field(const char* name, V Owner::*member) {
         static_assert(std::is_base_of_v<Owner, T>);
-        type_.fields.push_back({name, [member](Component& c, const nlohmann::json& value,
-                                               LoadContext& context) -> std::optional<std::string> {
-                                    return FieldCodec<V>::Read(value, static_cast<T&>(c).*member, context);
-                                }});
+        type_.fields.push_back(
+            {name, [member](Component& c, const nlohmann::json& value, LoadContext& context) -> Status {
+                 return FieldCodec<V>::Read(value, static_cast<T&>(c).*member, context);
+             }});
         return *this;
     }
 
@@ -124,19 +129,18 @@ public:
     template <typename Owner, typename R>
     ComponentTypeBuilder& Operation(const char* name, R (Owner::*method)()) {
         static_assert(std::is_base_of_v<Owner, T>);
-        type_.operations.push_back({name, ArgumentKind::None,
-                                    [method](Component& c, const OperationArgument&) {
-                                        (static_cast<T&>(c).*method)();
-                                    }});
+        type_.operations.push_back(
+            {name, ArgumentKind::None,
+             [method](Component& c, const OperationArgument&) { (static_cast<T&>(c).*method)(); }});
         return *this;
     }
     template <typename Owner, typename R, typename Arg>
     ComponentTypeBuilder& Operation(const char* name, R (Owner::*method)(Arg)) {
         static_assert(std::is_base_of_v<Owner, T>);
-        type_.operations.push_back({name, detail::KindOf<Arg>(),
-                                    [method](Component& c, const OperationArgument& value) {
-                                        (static_cast<T&>(c).*method)(detail::ArgumentAs<Arg>(value));
-                                    }});
+        type_.operations.push_back(
+            {name, detail::KindOf<Arg>(), [method](Component& c, const OperationArgument& value) {
+                 (static_cast<T&>(c).*method)(detail::ArgumentAs<Arg>(value));
+             }});
         return *this;
     }
 
@@ -169,8 +173,9 @@ bool ComponentRegistry::Register(const char* name, void (*describe)(ComponentTyp
 ///         type.Field("LevelCompleted", &GameManager::LevelCompleted);
 ///         type.Operation("ShowLoadingPanel", &GameManager::ShowLoadingPanel);
 ///     }
-#define LUVORA_COMPONENT(Type)                                                                      \
+#define LUVORA_COMPONENT(Type)                                                                            \
     static void LUVORA_DETAIL_CONCAT(LuvoraDescribe_, Type)(::luvora::ComponentTypeBuilder<Type> & type); \
-    [[maybe_unused]] static const bool LUVORA_DETAIL_CONCAT(kLuvoraRegistered_, Type) =             \
+    [[maybe_unused]] static const bool LUVORA_DETAIL_CONCAT(kLuvoraRegistered_, Type) =                   \
         ::luvora::ComponentRegistry::Register<Type>(#Type, &LUVORA_DETAIL_CONCAT(LuvoraDescribe_, Type)); \
-    static void LUVORA_DETAIL_CONCAT(LuvoraDescribe_, Type)([[maybe_unused]] ::luvora::ComponentTypeBuilder<Type> & type)
+    static void LUVORA_DETAIL_CONCAT(LuvoraDescribe_,                                                     \
+                                     Type)([[maybe_unused]] ::luvora::ComponentTypeBuilder<Type> & type)

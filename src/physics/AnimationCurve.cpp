@@ -37,14 +37,13 @@ float AnimationCurve::Evaluate(float time) const {
     return h00 * a.value + h10 * span * a.outTangent + h01 * b.value + h11 * span * b.inTangent;
 }
 
-std::optional<std::string> FieldCodec<AnimationCurve>::Read(const nlohmann::json& v, AnimationCurve& out,
-                                                            LoadContext&) {
+Status FieldCodec<AnimationCurve>::Read(const nlohmann::json& v, AnimationCurve& out, LoadContext&) {
     if (!v.is_array()) return detail::Expected("a list of keys");
     std::vector<Keyframe> keys;
     for (std::size_t i = 0; i < v.size(); ++i) {
         const nlohmann::json& k = v[i];
         if (!k.is_object() || !k.contains("time") || !k.contains("value")) {
-            return "[" + std::to_string(i) + "]: expected a key with time and value";
+            return Status::Failure("[" + std::to_string(i) + "]: expected a key with time and value");
         }
         Keyframe key;
         for (auto [name, field] :
@@ -52,13 +51,14 @@ std::optional<std::string> FieldCodec<AnimationCurve>::Read(const nlohmann::json
               std::pair{"inTangent", &key.inTangent}, std::pair{"outTangent", &key.outTangent}}) {
             if (!k.contains(name)) continue;
             const std::optional<float> number = FiniteFloat(k[name]);
-            if (!number) return "[" + std::to_string(i) + "]." + name + ": expected a finite number";
+            if (!number)
+                return Status::Failure("[" + std::to_string(i) + "]." + name + ": expected a finite number");
             *field = *number;
         }
         keys.push_back(key);
     }
     out = AnimationCurve(std::move(keys));
-    return std::nullopt;
+    return Status::Ok();
 }
 
 }  // namespace luvora

@@ -34,7 +34,7 @@ private:
 /// "outTangent": -4}, ...]; missing tangents are 0.
 template <>
 struct FieldCodec<AnimationCurve> {
-    static std::optional<std::string> Read(const nlohmann::json& v, AnimationCurve& out, LoadContext& c);
+    static Status Read(const nlohmann::json& v, AnimationCurve& out, LoadContext& c);
 };
 
 }  // namespace luvora

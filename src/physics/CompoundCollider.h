@@ -25,14 +25,15 @@ public:
 /// Scene documents write a box as {"center": [x, y, z], "size": [...], "eulerAngles": [...]}.
 template <>
 struct FieldCodec<CompoundBox> {
-    static std::optional<std::string> Read(const nlohmann::json& v, CompoundBox& out, LoadContext& c) {
+    static Status Read(const nlohmann::json& v, CompoundBox& out, LoadContext& c) {
         if (!v.is_object()) return detail::Expected("an object with center, size and eulerAngles");
         for (auto [key, field] : {std::pair{"center", &out.center}, std::pair{"size", &out.size},
                                   std::pair{"eulerAngles", &out.eulerAngles}}) {
             if (!v.contains(key)) continue;
-            if (auto error = FieldCodec<glm::vec3>::Read(v[key], *field, c)) return std::string(key) + ": " + *error;
+            if (Status s = FieldCodec<glm::vec3>::Read(v[key], *field, c); !s)
+                return Status::Failure(std::string(key) + ": " + s.Reason());
         }
-        return std::nullopt;
+        return Status::Ok();
     }
 };
 

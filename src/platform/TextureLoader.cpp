@@ -30,9 +30,9 @@ std::shared_ptr<void> LoadTexture(const std::string& fullPath, std::string& erro
 std::optional<Texture> DecodeTexture(const std::string& fullPath, std::string& error) {
     if (std::filesystem::path(fullPath).extension() == ".json") {
         nlohmann::json description;
-        if (auto problem = ReadCheckedJson(fullPath, description)) {
-            error = *problem == "not valid JSON" ? Quote(fullPath) + " is not valid JSON"
-                                                 : fullPath + ": " + *problem;
+        if (Status read = ReadCheckedJson(fullPath, description); !read) {
+            error = read.Reason() == "not valid JSON" ? Quote(fullPath) + " is not valid JSON"
+                                                      : fullPath + ": " + read.Reason();
             return std::nullopt;
         }
         auto texture = GenerateTexture(description, error);

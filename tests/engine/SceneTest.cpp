@@ -215,7 +215,8 @@ TEST(BuildList, NamesScenesByFileAndRefusesAMissingFile) {
     HeadlessGame game;
     SceneManager& scenes = game.engine().scenes();
     ASSERT_EQ(
-        scenes.SetBuildList({"tests/engine/scenes/bad_base.json", "tests/engine/scenes/other_scene.json"}),
+        scenes.SetBuildList({"tests/engine/scenes/bad_base.json", "tests/engine/scenes/other_scene.json"})
+            .Problem(),
         std::nullopt);
     EXPECT_EQ(scenes.sceneCountInBuildSettings(), 2);
     EXPECT_EQ(scenes.GetBuildIndexByName("other_scene"), 1);
@@ -225,7 +226,8 @@ TEST(BuildList, NamesScenesByFileAndRefusesAMissingFile) {
 
     const std::string list = game.dataPath() + "/build.json";
     std::ofstream(list) << R"({"scenes": ["tests/engine/scenes/bad_base.json", "content/scenes/Gone.json"]})";
-    EXPECT_EQ(scenes.LoadBuildList(list), list + R"(: scenes[1]: no file "content/scenes/Gone.json")");
+    EXPECT_EQ(scenes.LoadBuildList(list).Problem(),
+              list + R"(: scenes[1]: no file "content/scenes/Gone.json")");
     EXPECT_EQ(scenes.sceneCountInBuildSettings(), 2);  // unchanged
 }
 
@@ -233,9 +235,10 @@ TEST(AsyncLoad, HoldsAtNinetyPercentUntilActivationIsAllowed) {
     HeadlessGame game;
     SceneManager& scenes = game.engine().scenes();
     ASSERT_EQ(
-        scenes.SetBuildList({"tests/engine/scenes/bad_base.json", "tests/engine/scenes/other_scene.json"}),
+        scenes.SetBuildList({"tests/engine/scenes/bad_base.json", "tests/engine/scenes/other_scene.json"})
+            .Problem(),
         std::nullopt);
-    ASSERT_EQ(scenes.LoadSceneNow(0), std::nullopt);
+    ASSERT_EQ(scenes.LoadSceneNow(0).Problem(), std::nullopt);
     Ref<GameObject> oldManagers = scenes.GetActiveScene().Find("Managers");
 
     auto load = scenes.LoadSceneAsync("other_scene");
@@ -264,8 +267,8 @@ TEST(AsyncLoad, HoldsAtNinetyPercentUntilActivationIsAllowed) {
 TEST(AsyncLoad, SurvivorsKeepTheirStateAndANewcomerDuplicateRemovesItself) {
     HeadlessGame game;
     SceneManager& scenes = game.engine().scenes();
-    ASSERT_EQ(scenes.SetBuildList({"tests/engine/scenes/other_scene.json"}), std::nullopt);
-    ASSERT_EQ(scenes.LoadSceneNow(0), std::nullopt);
+    ASSERT_EQ(scenes.SetBuildList({"tests/engine/scenes/other_scene.json"}).Problem(), std::nullopt);
+    ASSERT_EQ(scenes.LoadSceneNow(0).Problem(), std::nullopt);
     Ref<AdDisplayManager> first = AdDisplayManager::Instance;
     ASSERT_TRUE(first);
     first->LevelComplete();

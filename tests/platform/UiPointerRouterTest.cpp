@@ -36,7 +36,9 @@ protected:
     void SetUp() override {
         std::optional<std::string> error;
         game_.LoadScene([&](Scene& scene) {
-            error = BuildSceneFromJson(nlohmann::json::parse(kCanvas), "ui.json", scene, game_.engine().assets());
+            error =
+                BuildSceneFromJson(nlohmann::json::parse(kCanvas), "ui.json", scene, game_.engine().assets())
+                    .Problem();
         });
         ASSERT_FALSE(error) << *error;
         front_ = Find<Button>("Canvas/Front");
@@ -121,14 +123,14 @@ TEST_F(UiRouting, LayoutFollowsTheWindowInLandscapeAndPortrait) {
 TEST_F(UiRouting, FingerOnTheUiNeverReachesGameplayAndDragsTheSlider) {
     auto* slider = Find<Slider>("Canvas/Volume");
     const float unit = 720.0f / 1920.0f;
-    input_.fingers().Down(0, {50 * unit, 50 * unit});       // on the slider, 10% along
-    input_.fingers().Down(1, {1000, 600});                   // on the game
+    input_.fingers().Down(0, {50 * unit, 50 * unit});  // on the slider, 10% along
+    input_.fingers().Down(1, {1000, 600});             // on the game
     Frame();
     ASSERT_EQ(input_.touches().size(), 1u);
     EXPECT_EQ(input_.touches()[0].fingerId, 1);
     EXPECT_NEAR(slider->value(), 0.1f, 0.01f);
 
-    input_.fingers().Move(0, {400 * unit, 900 * unit});     // dragged far off it: still its drag
+    input_.fingers().Move(0, {400 * unit, 900 * unit});  // dragged far off it: still its drag
     Frame();
     EXPECT_NEAR(slider->value(), 0.8f, 0.01f);
     EXPECT_EQ(input_.touches().size(), 1u);

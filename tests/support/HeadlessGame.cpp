@@ -5,7 +5,9 @@
 
 namespace luvora::testing {
 
-std::string HeadlessGame::SourceDir() { return LUVORA_SOURCE_DIR; }
+std::string HeadlessGame::SourceDir() {
+    return LUVORA_SOURCE_DIR;
+}
 
 std::string HeadlessGame::MakeTempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "luvora-test-XXXXXX").string();
@@ -34,12 +36,13 @@ HeadlessGame::~HeadlessGame() {
 }
 
 Scene& HeadlessGame::LoadScene(SceneBuilder build, std::string name) {
-    engine_->scenes().LoadSceneNow(std::move(name), std::move(build));
+    // A scene built by code always loads.
+    (void)engine_->scenes().LoadSceneNow(std::move(name), std::move(build));
     return engine_->scenes().GetActiveScene();
 }
 
 std::optional<std::string> HeadlessGame::LoadDocument(const std::string& path) {
-    return engine_->scenes().LoadDocumentNow(path);
+    return engine_->scenes().LoadDocumentNow(path).Problem();
 }
 
 void HeadlessGame::RunFrames(int count, double seconds) {

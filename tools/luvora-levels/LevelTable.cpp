@@ -53,11 +53,12 @@ std::optional<std::string> ReadLevelFacts(const std::string& projectRoot, const 
                                           LevelFacts& out) {
     nlohmann::json document;
     const std::string path = (std::filesystem::path(projectRoot) / level.path).string();
-    if (auto problem = ReadCheckedJson(path, document)) return level.path + ": " + *problem;
+    if (Status problem = ReadCheckedJson(path, document); !problem)
+        return level.path + ": " + problem.Reason();
     if (!document.is_object() || !document.contains("level")) return level.path + ": no \"level\"";
     LevelDescription description;
-    if (auto problem = ParseLevelDescription(document["level"], description))
-        return level.path + ": level." + *problem;
+    if (Status problem = ParseLevelDescription(document["level"], description); !problem)
+        return level.path + ": level." + problem.Reason();
     out.title = description.title;
     out.balls = static_cast<int>(description.balls.size());
     out.time = description.time;

@@ -143,8 +143,9 @@ int Run(const std::string& root) {
     for (const Kind& kind : kKinds) {
         std::ifstream file(std::filesystem::path(root) / kind.catalogue);
         SkinCatalogue catalogue;
-        if (auto problem = ParseSkinCatalogue(nlohmann::json::parse(file, nullptr, false), catalogue)) {
-            Log::Error("{}: {}", kind.catalogue, *problem);
+        if (Status problem = ParseSkinCatalogue(nlohmann::json::parse(file, nullptr, false), catalogue);
+            !problem) {
+            Log::Error("{}: {}", kind.catalogue, problem.Reason());
             return 1;
         }
         for (std::size_t i = 0; i < catalogue.skins.size(); ++i) {
@@ -166,10 +167,11 @@ int Run(const std::string& root) {
                 return 1;
             }
             const std::string name = skin.name;
-            if (auto error = engine.scenes().LoadSceneNow(name, [&](Scene& scene) {
-                    BuildPicture(scene, kind, catalogue, i, look, engine.assets());
-                })) {
-                Log::Error("{}", *error);
+            if (Status error = engine.scenes().LoadSceneNow(
+                    name,
+                    [&](Scene& scene) { BuildPicture(scene, kind, catalogue, i, look, engine.assets()); });
+                !error) {
+                Log::Error("{}", error.Reason());
                 return 1;
             }
             desktop.SetDrawing(false);

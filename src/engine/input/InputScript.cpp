@@ -53,31 +53,31 @@ bool IsTouch(InputEventKind kind) {
     return kind == InputEventKind::Down || kind == InputEventKind::Move || kind == InputEventKind::Up;
 }
 
-/// The fault of one parsed line, or nothing when `event` (or the clock) was filled in.
-std::optional<std::string> ReadLine(const Entry& line, InputScript& script, bool& sawClock,
-                                    double previousTime, std::optional<InputEvent>& event) {
-    if (!line.IsObject()) return "a line must be one JSON object";
+/// Reads one parsed line into `event` (or the clock); a failure is the line's fault.
+Status ReadLine(const Entry& line, InputScript& script, bool& sawClock, double previousTime,
+                std::optional<InputEvent>& event) {
+    if (!line.IsObject()) return Status::Failure("a line must be one JSON object");
     const json* kindField = line.Find("kind");
-    if (!kindField || !kindField->is_string()) return "missing \"kind\"";
+    if (!kindField || !kindField->is_string()) return Status::Failure("missing \"kind\"");
     const std::string kindName = kindField->get<std::string>();
 
     if (kindName == "clock") {
         if (const auto key = line.FirstUnknownKey({"kind", "dt"}))
-            return fmt::format("unknown field {} in a clock line", Quote(*key));
+            return Status::Failure(fmt::format("unknown field {} in a clock line", Quote(*key)));
         const std::optional<double> dt = line.FiniteNumber("dt");
-        if (!dt || *dt <= 0.0) return "\"dt\" must be a positive number of seconds";
+        if (!dt || *dt <= 0.0) return Status::Failure("\"dt\" must be a positive number of seconds");
         if (*dt < InputScript::kMinFrameSeconds || *dt > InputScript::kMaxFrameSeconds) {
-            return fmt::format("\"dt\" must be from {} to {} seconds", InputScript::kMinFrameSeconds,
-                               InputScript::kMaxFrameSeconds);
+            return Status::Failure(fmt::format("\"dt\" must be from {} to {} seconds",
+                                               InputScript::kMinFrameSeconds, InputScript::kMaxFrameSeconds));
         }
-        if (sawClock) return "a second clock line";
+        if (sawClock) return Status::Failure("a second clock line");
         sawClock = true;
         script.frameSeconds = *dt;
-        return std::nullopt;
+        return Status::Ok();
     }
 
     const auto kind = KindNamed(kindName);
-    if (!kind) return fmt::format("unknown kind {}", Quote(kindName));
+    if (!kind) return Status::Failure(fmt::format("unknown kind {}", Quote(kindName)));
     InputEvent parsed;
     parsed.kind = *kind;
     const bool touch = IsTouch(*kind);
@@ -92,38 +92,41 @@ std::optional<std::string> ReadLine(const Entry& line, InputScript& script, bool
                                                 : typing  ? std::span<const char* const>(kTextFields)
                                                           : std::span<const char* const>(kCancelFields);
     if (const auto key = line.FirstUnknownKey(fields))
-        return fmt::format("unknown field {} for kind \"{}\"", Quote(*key), kindName);
+        return Status::Failure(fmt::format("unknown field {} for kind \"{}\"", Quote(*key), kindName));
     const std::optional<double> t = line.FiniteNumber("t");
-    if (!t || *t < 0.0) return "\"t\" must be seconds, 0 or more";
+    if (!t || *t < 0.0) return Status::Failure("\"t\" must be seconds, 0 or more");
     if (*t > InputScript::kMaxSeconds)
-        return fmt::format("\"t\" must be at most {} seconds (a day)", InputScript::kMaxSeconds);
+        return Status::Failure(
+            fmt::format("\"t\" must be at most {} seconds (a day)", InputScript::kMaxSeconds));
     parsed.time = *t;
     if (parsed.time < previousTime)
-        return fmt::format("time {} is before the previous line's {}", parsed.time, previousTime);
+        return Status::Failure(
+            fmt::format("time {} is before the previous line's {}", parsed.time, previousTime));
     if (touch) {
         int finger = 0;
-        if (line.Integer("finger", finger, true, 0, InputScript::kMaxFingers - 1)) {
-            return fmt::format("\"finger\" must be a whole number from 0 to {}",
-                               InputScript::kMaxFingers - 1);
+        if (!line.Integer("finger", finger, true, 0, InputScript::kMaxFingers - 1)) {
+            return Status::Failure(
+                fmt::format("\"finger\" must be a whole number from 0 to {}", InputScript::kMaxFingers - 1));
         }
         parsed.finger = finger;
         float pos[2];
-        if (!line.Floats("pos", pos)) return "\"pos\" must be [x, y] in pixels";
+        if (!line.Floats("pos", pos)) return Status::Failure("\"pos\" must be [x, y] in pixels");
         parsed.position = {pos[0], pos[1]};
     } else if (reading) {
         float v[3];
-        if (!line.Floats("vector", v)) return "\"vector\" must be [x, y, z]";
+        if (!line.Floats("vector", v)) return Status::Failure("\"vector\" must be [x, y, z]");
         parsed.vector = {v[0], v[1], v[2]};
     } else if (typing) {
         const json* text = line.Find("text");
         if (!text || !text->is_string() || text->get<std::string>().empty())
-            return "\"text\" must be the typed text";
+            return Status::Failure("\"text\" must be the typed text");
         parsed.text = text->get<std::string>();
         if (parsed.text.size() > InputScript::kMaxTextBytes)
-            return fmt::format("\"text\" must be at most {} bytes", InputScript::kMaxTextBytes);
+            return Status::Failure(
+                fmt::format("\"text\" must be at most {} bytes", InputScript::kMaxTextBytes));
     }
     event = parsed;
-    return std::nullopt;
+    return Status::Ok();
 }
 
 }  // namespace
@@ -143,12 +146,12 @@ Status InputScript::Parse(std::string_view text, const std::string& fileName, In
         if (raw.find_first_not_of(" \t") == std::string_view::npos) continue;
 
         json line;
-        if (auto problem = ParseCheckedJson(raw, line))
-            return Status::Failure(fmt::format("{}:{}: {}", fileName, lineNumber, *problem));
+        if (Status s = ParseCheckedJson(raw, line); !s)
+            return Status::Failure(fmt::format("{}:{}: {}", fileName, lineNumber, s.Reason()));
         std::optional<InputEvent> event;
         const double previous = script.events.empty() ? 0.0 : script.events.back().time;
-        if (auto fault = ReadLine(Entry(line, "", "line"), script, sawClock, previous, event)) {
-            return Status::Failure(fmt::format("{}:{}: {}", fileName, lineNumber, *fault));
+        if (Status fault = ReadLine(Entry(line, "", "line"), script, sawClock, previous, event); !fault) {
+            return Status::Failure(fmt::format("{}:{}: {}", fileName, lineNumber, fault.Reason()));
         }
         if (event) script.events.push_back(*event);
     }

@@ -30,9 +30,9 @@ bool ReadVec(const nlohmann::json& value, int minCount, int maxCount, float* out
 
 std::shared_ptr<void> LoadMaterialFile(const std::string& fullPath, std::string& error) {
     nlohmann::json description;
-    if (auto problem = ReadCheckedJson(fullPath, description)) {
-        error =
-            problem == "not valid JSON" ? Quote(fullPath) + " is not valid JSON" : fullPath + ": " + *problem;
+    if (Status read = ReadCheckedJson(fullPath, description); !read) {
+        error = read.Reason() == "not valid JSON" ? Quote(fullPath) + " is not valid JSON"
+                                                  : fullPath + ": " + read.Reason();
         return nullptr;
     }
     const std::filesystem::path folder = std::filesystem::path(fullPath).parent_path();
@@ -136,12 +136,11 @@ std::shared_ptr<Texture> LoadTextureOrFallback(const std::string& fullPath, cons
     return texture;
 }
 
-std::optional<std::string> FieldCodec<std::shared_ptr<Material>, void>::Read(const nlohmann::json& v,
-                                                                             std::shared_ptr<Material>& out,
-                                                                             LoadContext& c) {
+Status FieldCodec<std::shared_ptr<Material>, void>::Read(const nlohmann::json& v,
+                                                         std::shared_ptr<Material>& out, LoadContext& c) {
     if (v.is_null()) {
         out = nullptr;
-        return std::nullopt;
+        return Status::Ok();
     }
     if (v.is_string()) {
         std::string error;
@@ -151,7 +150,7 @@ std::optional<std::string> FieldCodec<std::shared_ptr<Material>, void>::Read(con
             Log::Warning("Cannot load material \"{}\" ({}): showing magenta", path, error);
             out = Material::Missing(path);
         }
-        return std::nullopt;
+        return Status::Ok();
     }
     if (v.is_object()) {
         std::string error;
@@ -167,10 +166,10 @@ std::optional<std::string> FieldCodec<std::shared_ptr<Material>, void>::Read(con
                 return Texture::Missing(texturePath);
             },
             error);
-        if (!out) return error;
-        return std::nullopt;
+        if (!out) return Status::Failure(error);
+        return Status::Ok();
     }
-    return std::string("expected a material path or a material description");
+    return Status::Failure("expected a material path or a material description");
 }
 
 }  // namespace luvora

@@ -54,8 +54,7 @@ std::shared_ptr<Texture> LoadTextureOrFallback(const std::string& fullPath, cons
 /// texture path is from the project root. A missing file warns and shows magenta.
 template <>
 struct FieldCodec<std::shared_ptr<Material>, void> {
-    static std::optional<std::string> Read(const nlohmann::json& v, std::shared_ptr<Material>& out,
-                                           LoadContext& c);
+    static Status Read(const nlohmann::json& v, std::shared_ptr<Material>& out, LoadContext& c);
 };
 
 }  // namespace luvora

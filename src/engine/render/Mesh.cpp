@@ -200,9 +200,9 @@ std::shared_ptr<const Mesh> Mesh::Get(const MeshDescription& description) {
     return mesh;
 }
 
-std::optional<std::string> ReadMeshDescription(const nlohmann::json& v, MeshDescription& out) {
+Status ReadMeshDescription(const nlohmann::json& v, MeshDescription& out) {
     if (!v.is_object() || !v.contains("shape") || !v["shape"].is_string()) {
-        return std::string("expected a mesh description with a \"shape\"");
+        return Status::Failure("expected a mesh description with a \"shape\"");
     }
     const std::string shape = v["shape"].get<std::string>();
     bool known = false;
@@ -213,20 +213,20 @@ std::optional<std::string> ReadMeshDescription(const nlohmann::json& v, MeshDesc
             known = true;
         }
     }
-    if (!known) return "unknown mesh shape " + Quote(shape);
+    if (!known) return Status::Failure("unknown mesh shape " + Quote(shape));
     for (const auto& [key, value] : v.items()) {
         if (key == "shape") continue;
         if (key == "size") {
             if (!value.is_array() || value.size() != 3 || !FiniteFloat(value[0]) || !FiniteFloat(value[1]) ||
                 !FiniteFloat(value[2])) {
-                return std::string("mesh size: expected 3 numbers");
+                return Status::Failure("mesh size: expected 3 numbers");
             }
             out.size = glm::vec3(*FiniteFloat(value[0]), *FiniteFloat(value[1]), *FiniteFloat(value[2]));
             continue;
         }
         if (key == "segments") {
             if (!value.is_number_integer() || value.get<int>() < 3 || value.get<int>() > 512) {
-                return std::string("mesh segments: expected an integer 3..512");
+                return Status::Failure("mesh segments: expected an integer 3..512");
             }
             out.segments = value.get<int>();
             continue;
@@ -238,27 +238,27 @@ std::optional<std::string> ReadMeshDescription(const nlohmann::json& v, MeshDesc
                         : key == "startAngle"  ? &out.startAngle
                         : key == "sweepAngle"  ? &out.sweepAngle
                                                : nullptr;
-        if (!target) return "unknown mesh field " + Quote(key);
+        if (!target) return Status::Failure("unknown mesh field " + Quote(key));
         const std::optional<float> number = FiniteFloat(value);
-        if (!number) return "mesh " + key + ": expected a number";
+        if (!number) return Status::Failure("mesh " + key + ": expected a number");
         *target = *number;
     }
     if (out.shape == MeshShape::RingArc && !(out.outerRadius > out.innerRadius && out.innerRadius >= 0.0f)) {
-        return std::string("ring arc: outerRadius must exceed innerRadius");
+        return Status::Failure("ring arc: outerRadius must exceed innerRadius");
     }
-    return std::nullopt;
+    return Status::Ok();
 }
 
-std::optional<std::string> FieldCodec<std::shared_ptr<const Mesh>, void>::Read(
-    const nlohmann::json& v, std::shared_ptr<const Mesh>& out, LoadContext&) {
+Status FieldCodec<std::shared_ptr<const Mesh>, void>::Read(const nlohmann::json& v,
+                                                           std::shared_ptr<const Mesh>& out, LoadContext&) {
     if (v.is_null()) {
         out = nullptr;
-        return std::nullopt;
+        return Status::Ok();
     }
     MeshDescription description;
-    if (auto error = ReadMeshDescription(v, description)) return error;
+    if (Status s = ReadMeshDescription(v, description); !s) return s;
     out = Mesh::Get(description);
-    return std::nullopt;
+    return Status::Ok();
 }
 
 }  // namespace luvora

@@ -20,14 +20,14 @@ enum class MeshShape { Sphere, Box, Cylinder, RingArc, Plane };
 /// Angles of a ring arc are measured around +y from +z toward +x (the maze's convention).
 struct MeshDescription {
     MeshShape shape = MeshShape::Box;
-    float radius = 0.5f;          ///< sphere, cylinder
-    glm::vec3 size{1.0f};         ///< box edges; plane uses x and z
-    float height = 1.0f;          ///< cylinder (centred on 0) and ring arc (from 0 up)
-    float innerRadius = 0.8f;     ///< ring arc
-    float outerRadius = 1.0f;     ///< ring arc
-    float startAngle = 0.0f;      ///< ring arc, degrees
-    float sweepAngle = 360.0f;    ///< ring arc, degrees (360 = closed ring)
-    int segments = 32;            ///< around a sphere/cylinder, or per full turn of a ring arc
+    float radius = 0.5f;        ///< sphere, cylinder
+    glm::vec3 size{1.0f};       ///< box edges; plane uses x and z
+    float height = 1.0f;        ///< cylinder (centred on 0) and ring arc (from 0 up)
+    float innerRadius = 0.8f;   ///< ring arc
+    float outerRadius = 1.0f;   ///< ring arc
+    float startAngle = 0.0f;    ///< ring arc, degrees
+    float sweepAngle = 360.0f;  ///< ring arc, degrees (360 = closed ring)
+    int segments = 32;          ///< around a sphere/cylinder, or per full turn of a ring arc
     bool operator==(const MeshDescription&) const = default;
 };
 
@@ -54,12 +54,12 @@ public:
 
 /// Reads {"shape": "ringArc", "innerRadius": 1.35, ...}; shapes are "sphere", "box",
 /// "cylinder", "ringArc", "plane".
-std::optional<std::string> ReadMeshDescription(const nlohmann::json& v, MeshDescription& out);
+Status ReadMeshDescription(const nlohmann::json& v, MeshDescription& out);
 
 /// A mesh field in a scene document is its description; the geometry is generated at load.
 template <>
 struct FieldCodec<std::shared_ptr<const Mesh>, void> {
-    static std::optional<std::string> Read(const nlohmann::json& v, std::shared_ptr<const Mesh>& out, LoadContext&);
+    static Status Read(const nlohmann::json& v, std::shared_ptr<const Mesh>& out, LoadContext&);
 };
 
 }  // namespace luvora

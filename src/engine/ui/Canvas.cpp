@@ -10,8 +10,7 @@
 
 namespace luvora {
 
-std::optional<std::string> FieldCodec<CanvasRenderMode>::Read(const nlohmann::json& v, CanvasRenderMode& out,
-                                                              LoadContext&) {
+Status FieldCodec<CanvasRenderMode>::Read(const nlohmann::json& v, CanvasRenderMode& out, LoadContext&) {
     return ReadEnumName(
         v, out,
         {{CanvasRenderMode::ScreenSpace, "screenSpace"}, {CanvasRenderMode::WorldSpace, "worldSpace"}});

@@ -36,7 +36,7 @@ public:
 
 template <>
 struct FieldCodec<CanvasRenderMode> {
-    static std::optional<std::string> Read(const nlohmann::json& v, CanvasRenderMode& out, LoadContext&);
+    static Status Read(const nlohmann::json& v, CanvasRenderMode& out, LoadContext&);
 };
 
 }  // namespace luvora

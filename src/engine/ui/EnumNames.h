@@ -1,10 +1,11 @@
 // Designer-facing names of UI enums, so documents say "filled" rather than 1.
 #pragma once
 
+#include "engine/Status.h"
+
 #include <nlohmann/json.hpp>
 
 #include <initializer_list>
-#include <optional>
 #include <string>
 
 namespace luvora {
@@ -18,13 +19,12 @@ struct EnumName {
 
 /// Reads a name from `names` into `out`; the error lists the accepted names.
 template <typename T>
-std::optional<std::string> ReadEnumName(const nlohmann::json& value, T& out,
-                                        std::initializer_list<EnumName<T>> names) {
+Status ReadEnumName(const nlohmann::json& value, T& out, std::initializer_list<EnumName<T>> names) {
     if (value.is_string()) {
         for (const auto& entry : names) {
             if (value.get<std::string>() == entry.name) {
                 out = entry.value;
-                return std::nullopt;
+                return Status::Ok();
             }
         }
     }
@@ -34,7 +34,7 @@ std::optional<std::string> ReadEnumName(const nlohmann::json& value, T& out,
         expected += separator + std::string("\"") + entry.name + "\"";
         separator = ", ";
     }
-    return expected;
+    return Status::Failure(expected);
 }
 
 }  // namespace luvora

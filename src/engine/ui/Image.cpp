@@ -8,13 +8,11 @@
 
 namespace luvora {
 
-std::optional<std::string> FieldCodec<ImageType>::Read(const nlohmann::json& v, ImageType& out,
-                                                       LoadContext&) {
+Status FieldCodec<ImageType>::Read(const nlohmann::json& v, ImageType& out, LoadContext&) {
     return ReadEnumName(v, out, {{ImageType::Simple, "simple"}, {ImageType::Filled, "filled"}});
 }
 
-std::optional<std::string> FieldCodec<FillMethod>::Read(const nlohmann::json& v, FillMethod& out,
-                                                        LoadContext&) {
+Status FieldCodec<FillMethod>::Read(const nlohmann::json& v, FillMethod& out, LoadContext&) {
     return ReadEnumName(v, out, {{FillMethod::Horizontal, "horizontal"}, {FillMethod::Vertical, "vertical"}});
 }
 

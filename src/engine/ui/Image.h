@@ -44,11 +44,11 @@ private:
 
 template <>
 struct FieldCodec<ImageType> {
-    static std::optional<std::string> Read(const nlohmann::json& v, ImageType& out, LoadContext&);
+    static Status Read(const nlohmann::json& v, ImageType& out, LoadContext&);
 };
 template <>
 struct FieldCodec<FillMethod> {
-    static std::optional<std::string> Read(const nlohmann::json& v, FillMethod& out, LoadContext&);
+    static Status Read(const nlohmann::json& v, FillMethod& out, LoadContext&);
 };
 
 }  // namespace luvora

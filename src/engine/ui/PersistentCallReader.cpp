@@ -25,95 +25,101 @@ std::string OperationName(const ComponentType& type, const OperationInfo& operat
     return type.name + "." + operation.name;
 }
 
-/// The fixed argument `value` for an operation taking `kind`, or an error text.
-std::optional<std::string> ReadArgument(const nlohmann::json& value, ArgumentKind kind,
-                                        PendingCall& pending) {
+/// Reads the fixed argument `value` for an operation taking `kind`; a failure says what it takes.
+Status ReadArgument(const nlohmann::json& value, ArgumentKind kind, PendingCall& pending) {
     const std::string wanted = std::string("takes ") + ArgumentKindName(kind);
     switch (kind) {
         case ArgumentKind::None:
-            return "takes no argument";
+            return Status::Failure("takes no argument");
         case ArgumentKind::Bool:
-            if (!value.is_boolean()) return wanted;
+            if (!value.is_boolean()) return Status::Failure(wanted);
             pending.call.argument = value.get<bool>();
-            return std::nullopt;
+            return Status::Ok();
         case ArgumentKind::Int:
             if (!value.is_number_integer() || value.get<std::int64_t>() < std::numeric_limits<int>::min() ||
                 value.get<std::int64_t>() > std::numeric_limits<int>::max()) {
-                return wanted;
+                return Status::Failure(wanted);
             }
             pending.call.argument = value.get<int>();
-            return std::nullopt;
+            return Status::Ok();
         case ArgumentKind::Float:
-            if (!FiniteFloat(value)) return wanted;
+            if (!FiniteFloat(value)) return Status::Failure(wanted);
             pending.call.argument = *FiniteFloat(value);
-            return std::nullopt;
+            return Status::Ok();
         case ArgumentKind::String:
-            if (!value.is_string()) return wanted;
+            if (!value.is_string()) return Status::Failure(wanted);
             pending.call.argument = value.get<std::string>();
-            return std::nullopt;
+            return Status::Ok();
         case ArgumentKind::Object:
             if (value.is_null()) {
                 pending.call.argument = static_cast<GameObject*>(nullptr);
-                return std::nullopt;
+                return Status::Ok();
             }
-            if (!value.is_string()) return wanted + " (an object path)";
+            if (!value.is_string()) return Status::Failure(wanted + " (an object path)");
             pending.objectArgumentPath = value.get<std::string>();
-            return std::nullopt;
+            return Status::Ok();
     }
-    return wanted;
+    return Status::Failure(wanted);
 }
 
-std::optional<std::string> ReadCall(const nlohmann::json& json, ArgumentKind passes, const std::string& entry,
-                                    PendingCall& pending) {
-    if (!json.is_object()) return entry + ": expected an object with target, component and operation";
+Status ReadCall(const nlohmann::json& json, ArgumentKind passes, const std::string& entry,
+                PendingCall& pending) {
+    if (!json.is_object())
+        return Status::Failure(entry + ": expected an object with target, component and operation");
     for (const auto& [key, ignored] : json.items()) {
         if (key != "target" && key != "component" && key != "operation" && key != "value" &&
             key != "dynamic") {
-            return entry + "." + key + ": unknown field";
+            return Status::Failure(entry + "." + key + ": unknown field");
         }
     }
     for (const char* key : {"target", "component", "operation"}) {
         if (!json.contains(key) || !json[key].is_string()) {
-            return entry + "." + key +
-                   (std::string(key) == "target" ? ": expected an object path" : ": expected a name");
+            return Status::Failure(
+                entry + "." + key +
+                (std::string(key) == "target" ? ": expected an object path" : ": expected a name"));
         }
     }
     pending.targetPath = json["target"].get<std::string>();
     const std::string typeName = json["component"].get<std::string>();
     pending.type = ComponentRegistry::Get().FindByName(typeName);
-    if (!pending.type) return entry + ".component: unknown component type " + Quote(typeName);
+    if (!pending.type)
+        return Status::Failure(entry + ".component: unknown component type " + Quote(typeName));
     const std::string operationName = json["operation"].get<std::string>();
     const OperationInfo* operation = pending.type->FindOperation(operationName);
-    if (!operation) return entry + ".operation: " + typeName + " has no operation " + Quote(operationName);
+    if (!operation)
+        return Status::Failure(entry + ".operation: " + typeName + " has no operation " +
+                               Quote(operationName));
     pending.call.operation = operation;
     const std::string name = OperationName(*pending.type, *operation);
 
     bool dynamic = false;
     if (json.contains("dynamic")) {
-        if (!json["dynamic"].is_boolean()) return entry + ".dynamic: expected true or false";
+        if (!json["dynamic"].is_boolean()) return Status::Failure(entry + ".dynamic: expected true or false");
         dynamic = json["dynamic"].get<bool>();
     }
     if (dynamic) {
-        if (json.contains("value")) return entry + ": give either \"value\" or \"dynamic\", not both";
-        if (passes == ArgumentKind::None) return entry + ".dynamic: this control passes no value";
+        if (json.contains("value"))
+            return Status::Failure(entry + ": give either \"value\" or \"dynamic\", not both");
+        if (passes == ArgumentKind::None)
+            return Status::Failure(entry + ".dynamic: this control passes no value");
         if (operation->argument != passes) {
-            return entry + ".dynamic: the control passes " + ArgumentKindName(passes) + " but " + name +
-                   " takes " + ArgumentKindName(operation->argument);
+            return Status::Failure(entry + ".dynamic: the control passes " + ArgumentKindName(passes) +
+                                   " but " + name + " takes " + ArgumentKindName(operation->argument));
         }
         pending.call.dynamic = true;
-        return std::nullopt;
+        return Status::Ok();
     }
     if (json.contains("value")) {
-        if (auto problem = ReadArgument(json["value"], operation->argument, pending)) {
-            return entry + ".value: " + name + " " + *problem;
+        if (Status s = ReadArgument(json["value"], operation->argument, pending); !s) {
+            return Status::Failure(entry + ".value: " + name + " " + s.Reason());
         }
-        return std::nullopt;
+        return Status::Ok();
     }
     if (operation->argument != ArgumentKind::None) {
-        return entry + ": " + name + " takes " + ArgumentKindName(operation->argument) +
-               ": give \"value\" or \"dynamic\"";
+        return Status::Failure(entry + ": " + name + " takes " + ArgumentKindName(operation->argument) +
+                               ": give \"value\" or \"dynamic\"");
     }
-    return std::nullopt;
+    return Status::Ok();
 }
 
 Component* FindComponentOfType(const GameObject& object, const ComponentType& type) {
@@ -125,40 +131,41 @@ Component* FindComponentOfType(const GameObject& object, const ComponentType& ty
 
 }  // namespace
 
-std::optional<std::string> ReadPersistentCalls(const nlohmann::json& value, ArgumentKind passes,
-                                               std::function<void(std::vector<PersistentCall>)> assign,
-                                               LoadContext& context) {
-    if (!value.is_array()) return "expected an array of calls";
+Status ReadPersistentCalls(const nlohmann::json& value, ArgumentKind passes,
+                           std::function<void(std::vector<PersistentCall>)> assign, LoadContext& context) {
+    if (!value.is_array()) return Status::Failure("expected an array of calls");
     auto pending = std::make_shared<std::vector<PendingCall>>(value.size());
     for (std::size_t i = 0; i < value.size(); ++i) {
-        if (auto problem = ReadCall(value[i], passes, ElementPath(i), (*pending)[i])) return problem;
+        if (Status s = ReadCall(value[i], passes, ElementPath(i), (*pending)[i]); !s) return s;
     }
     // One resolver for the whole list: when a prefab instance rebinds an event, the later
     // read resolves later and its list wins.
-    context.Defer([pending, assign = std::move(assign)](LoadContext& c) -> std::optional<std::string> {
+    context.Defer([pending, assign = std::move(assign)](LoadContext& c) -> Status {
         std::vector<PersistentCall> calls;
         calls.reserve(pending->size());
         for (std::size_t i = 0; i < pending->size(); ++i) {
             PendingCall& entry = (*pending)[i];
             GameObject* object = c.FindObject(entry.targetPath);
-            if (!object) return ElementPath(i) + ".target: no object " + Quote(entry.targetPath);
+            if (!object)
+                return Status::Failure(ElementPath(i) + ".target: no object " + Quote(entry.targetPath));
             Component* target = FindComponentOfType(*object, *entry.type);
             if (!target)
-                return ElementPath(i) + ".component: object " + Quote(entry.targetPath) + " has no " +
-                       entry.type->name;
+                return Status::Failure(ElementPath(i) + ".component: object " + Quote(entry.targetPath) +
+                                       " has no " + entry.type->name);
             entry.call.target = target;
             if (entry.objectArgumentPath) {
                 GameObject* argument = c.FindObject(*entry.objectArgumentPath);
                 if (!argument)
-                    return ElementPath(i) + ".value: no object " + Quote(*entry.objectArgumentPath);
+                    return Status::Failure(ElementPath(i) + ".value: no object " +
+                                           Quote(*entry.objectArgumentPath));
                 entry.call.argument = argument;
             }
             calls.push_back(entry.call);
         }
         assign(std::move(calls));
-        return std::nullopt;
+        return Status::Ok();
     });
-    return std::nullopt;
+    return Status::Ok();
 }
 
 }  // namespace luvora

@@ -6,7 +6,6 @@
 #include "engine/ui/PersistentCall.h"
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,8 +15,7 @@ namespace luvora {
 /// checked at once; target objects (and object arguments) once every object of the document
 /// exists, and then `assign` receives the calls. `passes` is the kind of value the control
 /// hands to "dynamic" calls. Errors name the entry: "[1].operation: ...".
-std::optional<std::string> ReadPersistentCalls(const nlohmann::json& value, ArgumentKind passes,
-                                               std::function<void(std::vector<PersistentCall>)> assign,
-                                               LoadContext& context);
+Status ReadPersistentCalls(const nlohmann::json& value, ArgumentKind passes,
+                           std::function<void(std::vector<PersistentCall>)> assign, LoadContext& context);
 
 }  // namespace luvora

@@ -9,8 +9,7 @@
 
 namespace luvora {
 
-std::optional<std::string> FieldCodec<SliderDirection>::Read(const nlohmann::json& v, SliderDirection& out,
-                                                             LoadContext&) {
+Status FieldCodec<SliderDirection>::Read(const nlohmann::json& v, SliderDirection& out, LoadContext&) {
     return ReadEnumName(v, out,
                         {{SliderDirection::LeftToRight, "leftToRight"},
                          {SliderDirection::RightToLeft, "rightToLeft"},

@@ -69,7 +69,7 @@ private:
 
 template <>
 struct FieldCodec<SliderDirection> {
-    static std::optional<std::string> Read(const nlohmann::json& v, SliderDirection& out, LoadContext&);
+    static Status Read(const nlohmann::json& v, SliderDirection& out, LoadContext&);
 };
 
 }  // namespace luvora

@@ -6,8 +6,7 @@
 
 namespace luvora {
 
-std::optional<std::string> FieldCodec<TextAnchor>::Read(const nlohmann::json& v, TextAnchor& out,
-                                                        LoadContext&) {
+Status FieldCodec<TextAnchor>::Read(const nlohmann::json& v, TextAnchor& out, LoadContext&) {
     return ReadEnumName(v, out,
                         {{TextAnchor::UpperLeft, "upperLeft"},
                          {TextAnchor::UpperCenter, "upperCenter"},

@@ -35,7 +35,7 @@ public:
 
 template <>
 struct FieldCodec<TextAnchor> {
-    static std::optional<std::string> Read(const nlohmann::json& v, TextAnchor& out, LoadContext&);
+    static Status Read(const nlohmann::json& v, TextAnchor& out, LoadContext&);
 };
 
 }  // namespace luvora

@@ -71,7 +71,7 @@ private:
 ///      true}]
 template <typename... Args>
 struct FieldCodec<UiEvent<Args...>> {
-    static std::optional<std::string> Read(const nlohmann::json& v, UiEvent<Args...>& out, LoadContext& c) {
+    static Status Read(const nlohmann::json& v, UiEvent<Args...>& out, LoadContext& c) {
         out.SetPersistentCalls({});
         return ReadPersistentCalls(
             v, UiEvent<Args...>::kPasses,

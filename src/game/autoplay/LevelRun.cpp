@@ -89,8 +89,8 @@ BuildList ReadBuildList(const std::string& projectRoot) {
         Engine engine(RunEngineOptions(projectRoot, dataPath));
         list.projectRoot = engine.projectRoot();
         SceneManager& scenes = engine.scenes();
-        if (auto error = scenes.LoadBuildList(kBuildListPath)) {
-            list.error = *error;
+        if (Status listed = scenes.LoadBuildList(kBuildListPath); !listed) {
+            list.error = listed.Reason();
         } else {
             for (int i = 0; i < scenes.sceneCountInBuildSettings(); ++i) {
                 const std::string path = scenes.GetScenePathByBuildIndex(i);
@@ -146,16 +146,16 @@ LevelRun::LevelRun(const std::string& scene, InputScript script, LevelRunOptions
     engine_->AddSystem(*feed_);
 
     SceneManager& scenes = engine_->scenes();
-    if (auto listError = scenes.LoadBuildList(kBuildListPath)) {
-        error_ = *listError;
+    if (Status listed = scenes.LoadBuildList(kBuildListPath); !listed) {
+        error_ = listed.Reason();
         Release();
         return;
     }
     const int index = scenes.ResolveBuildIndex(scene);
     if (index >= 0) {
-        error_ = scenes.LoadSceneNow(index);
+        error_ = scenes.LoadSceneNow(index).Problem();
     } else if (EndsWith(scene, ".json")) {
-        error_ = scenes.LoadDocumentNow(scene);
+        error_ = scenes.LoadDocumentNow(scene).Problem();
     } else {
         error_ = "no scene " + Quote(scene) + " in the build list";
     }

@@ -25,24 +25,24 @@ std::string ChosenGeneratedMaze(const Assets& assets) {
 namespace {
 
 using nlohmann::json;
-using Problem = std::optional<std::string>;
 
 [[maybe_unused]] const bool kGeneratedMazeExpander = [] {
     RegisterDocumentExpander(
         "generatedMaze",
-        [](const json& document, const std::string& /*path*/, Assets& assets, json& out) -> Problem {
+        [](const json& document, const std::string& /*path*/, Assets& assets, json& out) -> Status {
             if (document.size() != 1)
-                return std::string("a generated maze document holds only \"generatedMaze\"");
+                return Status::Failure("a generated maze document holds only \"generatedMaze\"");
             const Entry e(document["generatedMaze"], "", "generatedMaze");
-            if (Problem p = e.Begin({"code"})) return p;
+            if (Status s = e.Begin({"code"}); !s) return s;
             // A document may pin its maze (a showcase scene); otherwise the game's choice counts.
             std::string code = ChosenGeneratedMaze(assets);
-            if (Problem p = e.Text("code", code, false)) return p;
+            if (Status s = e.Text("code", code, false); !s) return s;
             std::uint32_t seed = 0;
-            if (Status read = ParseMazeCode(code, seed); !read) return "generatedMaze.code: " + read.Reason();
+            if (Status read = ParseMazeCode(code, seed); !read)
+                return Status::Failure("generatedMaze.code: " + read.Reason());
             json levelTemplate;
-            if (Problem p = ReadCheckedJson(assets.FullPath(kLevelTemplatePath), levelTemplate))
-                return std::string(kLevelTemplatePath) + ": " + *p;
+            if (Status s = ReadCheckedJson(assets.FullPath(kLevelTemplatePath), levelTemplate); !s)
+                return Status::Failure(std::string(kLevelTemplatePath) + ": " + s.Reason());
             return ExpandLevel(GenerateMaze(seed), levelTemplate, out);
         });
     return true;

@@ -20,190 +20,212 @@ namespace luvora {
 namespace {
 
 using json = nlohmann::json;
-using Problem = std::optional<std::string>;
 
 constexpr std::size_t kMaxBalls = 12;
 /// Each kind of mechanism; shipped levels place one or two.
 constexpr std::size_t kMaxMechanisms = 32;
 
 /// Reads [a, b] with both numbers finite.
-Problem ReadPair(const json& v, const std::string& where, glm::vec2& out) {
+Status ReadPair(const json& v, const std::string& where, glm::vec2& out) {
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) {
-        return where + ": expected [number, number]";
+        return Status::Failure(where + ": expected [number, number]");
     }
-    if (!FiniteFloat(v[0]) || !FiniteFloat(v[1])) return where + ": numbers must be finite";
+    if (!FiniteFloat(v[0]) || !FiniteFloat(v[1])) return Status::Failure(where + ": numbers must be finite");
     out = {*FiniteFloat(v[0]), *FiniteFloat(v[1])};
-    return std::nullopt;
+    return Status::Ok();
 }
 
-Problem ReadPoint(const json& v, const std::string& where, BoardPoint& out) {
+Status ReadPoint(const json& v, const std::string& where, BoardPoint& out) {
     glm::vec2 pair;
-    if (ReadPair(v, where, pair)) return where + ": expected [angle, radius]";
+    if (!ReadPair(v, where, pair)) return Status::Failure(where + ": expected [angle, radius]");
     out = {pair.x, pair.y};
-    if (out.radius < 0.0f) return where + ": the radius must not be negative";
-    return std::nullopt;
+    if (out.radius < 0.0f) return Status::Failure(where + ": the radius must not be negative");
+    return Status::Ok();
 }
 
-Problem ReadSlot(const Entry& entry, GapSlot& out) {
-    if (Problem p = entry.Integer("ring", out.ring, true, 0, 64)) return p;
+Status ReadSlot(const Entry& entry, GapSlot& out) {
+    if (Status s = entry.Integer("ring", out.ring, true, 0, 64); !s) return s;
     return entry.Integer("gap", out.gap, true, 0, 64);
 }
 
-Problem ReadRing(const json& v, const std::string& where, RingLayout& ring) {
+Status ReadRing(const json& v, const std::string& where, RingLayout& ring) {
     Entry e(v, where);
-    if (Problem p = e.Begin({"radius", "gaps", "spin"})) return p;
-    if (Problem p = e.Number("radius", ring.radius, true, 0.2f, 10.0f)) return p;
-    if (Problem p = e.Number("spin", ring.spin, false, -360.0f, 360.0f)) return p;
-    return e.Items("gaps", Maze::kMaxGapsPerRing, [&](const json& gap, const std::string& at) -> Problem {
+    if (Status s = e.Begin({"radius", "gaps", "spin"}); !s) return s;
+    if (Status s = e.Number("radius", ring.radius, true, 0.2f, 10.0f); !s) return s;
+    if (Status s = e.Number("spin", ring.spin, false, -360.0f, 360.0f); !s) return s;
+    return e.Items("gaps", Maze::kMaxGapsPerRing, [&](const json& gap, const std::string& at) -> Status {
         glm::vec2 pair;
-        if (ReadPair(gap, at, pair)) return at + ": expected [centre angle, width]";
-        if (pair.y <= 0.0f || pair.y >= 360.0f) return at + ": the width must be between 0 and 360 degrees";
+        if (!ReadPair(gap, at, pair)) return Status::Failure(at + ": expected [centre angle, width]");
+        if (pair.y <= 0.0f || pair.y >= 360.0f)
+            return Status::Failure(at + ": the width must be between 0 and 360 degrees");
         ring.gaps.push_back(pair);
-        return std::nullopt;
+        return Status::Ok();
     });
 }
 
-Problem CheckSlot(const LevelDescription& level, const GapSlot& slot, const std::string& where) {
+Status CheckSlot(const LevelDescription& level, const GapSlot& slot, const std::string& where) {
     if (slot.ring >= static_cast<int>(level.rings.size()))
-        return where + ".ring: no ring " + std::to_string(slot.ring);
+        return Status::Failure(where + ".ring: no ring " + std::to_string(slot.ring));
     if (slot.gap >= static_cast<int>(level.rings[slot.ring].gaps.size())) {
-        return where + ".gap: ring " + std::to_string(slot.ring) + " has no gap " + std::to_string(slot.gap);
+        return Status::Failure(where + ".gap: ring " + std::to_string(slot.ring) + " has no gap " +
+                               std::to_string(slot.gap));
     }
-    if (level.rings[slot.ring].spin != 0.0f) return where + ": a turning ring's gaps hold nothing";
-    return std::nullopt;
+    if (level.rings[slot.ring].spin != 0.0f)
+        return Status::Failure(where + ": a turning ring's gaps hold nothing");
+    return Status::Ok();
 }
 
-Problem CheckOnBoard(const LevelDescription& level, float radius, const std::string& where) {
+Status CheckOnBoard(const LevelDescription& level, float radius, const std::string& where) {
     if (radius > level.board - 0.2f)
-        return where + ": off the board (radius " + Entry::Format(level.board) + ")";
-    return std::nullopt;
+        return Status::Failure(where + ": off the board (radius " + Entry::Format(level.board) + ")");
+    return Status::Ok();
 }
 
-Problem ReadMechanisms(const Entry& e, LevelDescription& level) {
-    if (Problem p =
-            e.Items("breakableWalls", kMaxMechanisms, [&](const json& v, const std::string& at) -> Problem {
-                Entry w(v, at);
-                BreakableWallPlacement wall;
-                if (Problem q = w.Begin({"ring", "gap", "hits"})) return q;
-                if (Problem q = ReadSlot(w, wall.slot)) return q;
-                if (Problem q = w.Integer("hits", wall.hits, false, 1, 100)) return q;
-                if (Problem q = CheckSlot(level, wall.slot, at)) return q;
-                level.breakableWalls.push_back(wall);
-                return std::nullopt;
-            })) {
-        return p;
+Status ReadMechanisms(const Entry& e, LevelDescription& level) {
+    if (Status s = e.Items("breakableWalls", kMaxMechanisms,
+                           [&](const json& v, const std::string& at) -> Status {
+                               Entry w(v, at);
+                               BreakableWallPlacement wall;
+                               if (Status q = w.Begin({"ring", "gap", "hits"}); !q) return q;
+                               if (Status q = ReadSlot(w, wall.slot); !q) return q;
+                               if (Status q = w.Integer("hits", wall.hits, false, 1, 100); !q) return q;
+                               if (Status q = CheckSlot(level, wall.slot, at); !q) return q;
+                               level.breakableWalls.push_back(wall);
+                               return Status::Ok();
+                           });
+        !s) {
+        return s;
     }
-    if (Problem p =
-            e.Items("timeGates", kMaxMechanisms, [&](const json& v, const std::string& at) -> Problem {
-                Entry w(v, at);
-                TimeGatePlacement gate;
-                if (Problem q = w.Begin({"ring", "gap", "period", "delay"})) return q;
-                if (Problem q = ReadSlot(w, gate.slot)) return q;
-                if (Problem q = w.Number("period", gate.period, false, 0.1f, 60.0f)) return q;
-                if (Problem q = w.Number("delay", gate.delay, false, 0.0f, 600.0f)) return q;
-                if (Problem q = CheckSlot(level, gate.slot, at)) return q;
-                level.timeGates.push_back(gate);
-                return std::nullopt;
-            })) {
-        return p;
+    if (Status s = e.Items("timeGates", kMaxMechanisms,
+                           [&](const json& v, const std::string& at) -> Status {
+                               Entry w(v, at);
+                               TimeGatePlacement gate;
+                               if (Status q = w.Begin({"ring", "gap", "period", "delay"}); !q) return q;
+                               if (Status q = ReadSlot(w, gate.slot); !q) return q;
+                               if (Status q = w.Number("period", gate.period, false, 0.1f, 60.0f); !q)
+                                   return q;
+                               if (Status q = w.Number("delay", gate.delay, false, 0.0f, 600.0f); !q)
+                                   return q;
+                               if (Status q = CheckSlot(level, gate.slot, at); !q) return q;
+                               level.timeGates.push_back(gate);
+                               return Status::Ok();
+                           });
+        !s) {
+        return s;
     }
-    if (Problem p =
-            e.Items("buttonGates", kMaxMechanisms, [&](const json& v, const std::string& at) -> Problem {
-                Entry w(v, at);
-                ButtonGatePlacement gate;
-                if (Problem q = w.Begin({"ring", "gap", "button", "stayDown"})) return q;
-                if (Problem q = ReadSlot(w, gate.slot)) return q;
-                if (!w.Has("button")) return w.Path("button") + ": missing";
-                if (Problem q = ReadPoint(w["button"], w.Path("button"), gate.button)) return q;
-                if (Problem q = w.Number("stayDown", gate.stayDown, false, 0.1f, 600.0f)) return q;
-                if (Problem q = CheckSlot(level, gate.slot, at)) return q;
-                if (Problem q = CheckOnBoard(level, gate.button.radius, w.Path("button"))) return q;
-                level.buttonGates.push_back(gate);
-                return std::nullopt;
-            })) {
-        return p;
+    if (Status s = e.Items("buttonGates", kMaxMechanisms,
+                           [&](const json& v, const std::string& at) -> Status {
+                               Entry w(v, at);
+                               ButtonGatePlacement gate;
+                               if (Status q = w.Begin({"ring", "gap", "button", "stayDown"}); !q) return q;
+                               if (Status q = ReadSlot(w, gate.slot); !q) return q;
+                               if (!w.Has("button")) return Status::Failure(w.Path("button") + ": missing");
+                               if (Status q = ReadPoint(w["button"], w.Path("button"), gate.button); !q)
+                                   return q;
+                               if (Status q = w.Number("stayDown", gate.stayDown, false, 0.1f, 600.0f); !q)
+                                   return q;
+                               if (Status q = CheckSlot(level, gate.slot, at); !q) return q;
+                               if (Status q = CheckOnBoard(level, gate.button.radius, w.Path("button")); !q)
+                                   return q;
+                               level.buttonGates.push_back(gate);
+                               return Status::Ok();
+                           });
+        !s) {
+        return s;
     }
-    return e.Items("zones", kMaxMechanisms, [&](const json& v, const std::string& at) -> Problem {
+    return e.Items("zones", kMaxMechanisms, [&](const json& v, const std::string& at) -> Status {
         Entry w(v, at);
         ZonePlacement zone;
-        if (Problem q = w.Begin({"at", "radius"})) return q;
-        if (!w.Has("at")) return w.Path("at") + ": missing";
-        if (Problem q = ReadPoint(w["at"], w.Path("at"), zone.at)) return q;
-        if (Problem q = w.Number("radius", zone.radius, false, 0.05f, 2.0f)) return q;
-        if (Problem q = CheckOnBoard(level, zone.at.radius, w.Path("at"))) return q;
+        if (Status q = w.Begin({"at", "radius"}); !q) return q;
+        if (!w.Has("at")) return Status::Failure(w.Path("at") + ": missing");
+        if (Status q = ReadPoint(w["at"], w.Path("at"), zone.at); !q) return q;
+        if (Status q = w.Number("radius", zone.radius, false, 0.05f, 2.0f); !q) return q;
+        if (Status q = CheckOnBoard(level, zone.at.radius, w.Path("at")); !q) return q;
         level.zones.push_back(zone);
-        return std::nullopt;
+        return Status::Ok();
     });
 }
 
 }  // namespace
 
-std::optional<std::string> ParseLevelDescription(const json& value, LevelDescription& level) {
+Status ParseLevelDescription(const json& value, LevelDescription& level) {
     level = LevelDescription{};
     const Entry e(value, "", "level");
-    if (Problem p = e.Begin({"title", "hint", "time", "exclusive", "coins", "board", "wallColor", "rings",
-                             "spokes", "balls", "breakableWalls", "timeGates", "buttonGates", "zones"})) {
-        return p;
-    }
-    if (Problem p = e.Text("title", level.title, true)) return p;
-    if (Problem p = e.Text("hint", level.hint, false)) return p;
-    if (Problem p = e.Number("time", level.time, true, 1.0f, 3600.0f)) return p;
-    if (Problem p = e.Number("exclusive", level.exclusive, true, 0.0f, 3600.0f)) return p;
+    if (Status s = e.Begin({"title", "hint", "time", "exclusive", "coins", "board", "wallColor", "rings",
+                            "spokes", "balls", "breakableWalls", "timeGates", "buttonGates", "zones"});
+        !s)
+        return s;
+    if (Status s = e.Text("title", level.title, true); !s) return s;
+    if (Status s = e.Text("hint", level.hint, false); !s) return s;
+    if (Status s = e.Number("time", level.time, true, 1.0f, 3600.0f); !s) return s;
+    if (Status s = e.Number("exclusive", level.exclusive, true, 0.0f, 3600.0f); !s) return s;
     if (e.Has("coins")) {
         const json& coins = e["coins"];
         if (!coins.is_array() || coins.size() != 2 || !coins[0].is_number_integer() ||
             !coins[1].is_number_integer() || coins[0].get<long long>() < 0 || coins[1].get<long long>() < 0 ||
             coins[0].get<long long>() > 100000 || coins[1].get<long long>() > 100000) {
-            return std::string("coins: expected [normal, exclusive] whole numbers from 0 to 100000");
+            return Status::Failure("coins: expected [normal, exclusive] whole numbers from 0 to 100000");
         }
         level.normalCoins = coins[0].get<int>();
         level.exclusiveCoins = coins[1].get<int>();
     }
-    if (Problem p = e.Number("board", level.board, false, 1.0f, 10.0f)) return p;
+    if (Status s = e.Number("board", level.board, false, 1.0f, 10.0f); !s) return s;
     if (e.Has("wallColor")) {
         const json& c = e["wallColor"];
         if (!c.is_array() || c.size() != 3 || !FiniteFloat(c[0]) || !FiniteFloat(c[1]) ||
             !FiniteFloat(c[2])) {
-            return std::string("wallColor: expected [red, green, blue] from 0 to 1");
+            return Status::Failure("wallColor: expected [red, green, blue] from 0 to 1");
         }
         level.wallColor = glm::vec3(*FiniteFloat(c[0]), *FiniteFloat(c[1]), *FiniteFloat(c[2]));
     }
-    if (Problem p = e.Items("rings", Maze::kMaxRings, [&](const json& v, const std::string& at) -> Problem {
-            RingLayout ring;
-            if (Problem q = ReadRing(v, at, ring)) return q;
-            if (!level.rings.empty() && ring.radius <= level.rings.back().radius + 0.3f) {
-                return at + ".radius: rings go inside out, at least 0.3 apart";
-            }
-            if (Problem q = CheckOnBoard(level, ring.radius, at + ".radius")) return q;
-            level.rings.push_back(ring);
-            return std::nullopt;
-        })) {
-        return p;
+    if (Status s =
+            e.Items("rings", Maze::kMaxRings,
+                    [&](const json& v, const std::string& at) -> Status {
+                        RingLayout ring;
+                        if (Status q = ReadRing(v, at, ring); !q) return q;
+                        if (!level.rings.empty() && ring.radius <= level.rings.back().radius + 0.3f) {
+                            return Status::Failure(at + ".radius: rings go inside out, at least 0.3 apart");
+                        }
+                        if (Status q = CheckOnBoard(level, ring.radius, at + ".radius"); !q) return q;
+                        level.rings.push_back(ring);
+                        return Status::Ok();
+                    });
+        !s) {
+        return s;
     }
-    if (Problem p = e.Items("spokes", Maze::kMaxSpokes, [&](const json& v, const std::string& at) -> Problem {
-            Entry s(v, at);
-            SpokeLayout spoke;
-            if (Problem q = s.Begin({"angle", "from", "to"})) return q;
-            if (Problem q = s.Number("angle", spoke.angle, true, -360.0f, 360.0f)) return q;
-            if (Problem q = s.Number("from", spoke.from, true, 0.0f, 10.0f)) return q;
-            if (Problem q = s.Number("to", spoke.to, true, 0.0f, 10.0f)) return q;
-            if (spoke.to <= spoke.from) return at + ": \"to\" must be beyond \"from\"";
-            if (spoke.to > level.board) return at + ".to: off the board";
-            level.spokes.push_back(spoke);
-            return std::nullopt;
-        })) {
-        return p;
+    if (Status s = e.Items("spokes", Maze::kMaxSpokes,
+                           [&](const json& v, const std::string& at) -> Status {
+                               Entry spokeEntry(v, at);
+                               SpokeLayout spoke;
+                               if (Status q = spokeEntry.Begin({"angle", "from", "to"}); !q) return q;
+                               if (Status q = spokeEntry.Number("angle", spoke.angle, true, -360.0f, 360.0f);
+                                   !q)
+                                   return q;
+                               if (Status q = spokeEntry.Number("from", spoke.from, true, 0.0f, 10.0f); !q)
+                                   return q;
+                               if (Status q = spokeEntry.Number("to", spoke.to, true, 0.0f, 10.0f); !q)
+                                   return q;
+                               if (spoke.to <= spoke.from)
+                                   return Status::Failure(at + ": \"to\" must be beyond \"from\"");
+                               if (spoke.to > level.board) return Status::Failure(at + ".to: off the board");
+                               level.spokes.push_back(spoke);
+                               return Status::Ok();
+                           });
+        !s) {
+        return s;
     }
-    if (Problem p = e.Items("balls", kMaxBalls, [&](const json& v, const std::string& at) -> Problem {
-            BoardPoint ball;
-            if (Problem q = ReadPoint(v, at, ball)) return q;
-            if (Problem q = CheckOnBoard(level, ball.radius, at)) return q;
-            level.balls.push_back(ball);
-            return std::nullopt;
-        })) {
-        return p;
+    if (Status s = e.Items("balls", kMaxBalls,
+                           [&](const json& v, const std::string& at) -> Status {
+                               BoardPoint ball;
+                               if (Status q = ReadPoint(v, at, ball); !q) return q;
+                               if (Status q = CheckOnBoard(level, ball.radius, at); !q) return q;
+                               level.balls.push_back(ball);
+                               return Status::Ok();
+                           });
+        !s) {
+        return s;
     }
-    if (level.balls.empty()) return std::string("balls: a level needs at least one ball");
+    if (level.balls.empty()) return Status::Failure("balls: a level needs at least one ball");
     return ReadMechanisms(e, level);
 }
 
@@ -260,15 +282,16 @@ json* FindComponent(json& object, const std::string& type) {
 }
 
 /// Sets `values` on component `type` of the object at `path`; a template without them is broken.
-Problem Fill(json& document, const std::string& path, const std::string& type, const json& values) {
+Status Fill(json& document, const std::string& path, const std::string& type, const json& values) {
     json* object = FindPath(document, path);
-    if (!object) return std::string(kLevelTemplatePath) + ": no object " + Quote(path);
+    if (!object) return Status::Failure(std::string(kLevelTemplatePath) + ": no object " + Quote(path));
     json* component = FindComponent(*object, type);
     // A prefab instance takes its values as overrides of its root.
     if (!component && object->contains("prefab")) component = &(*object)["overrides"]["."][type];
-    if (!component) return std::string(kLevelTemplatePath) + ": " + Quote(path) + " has no " + type;
+    if (!component)
+        return Status::Failure(std::string(kLevelTemplatePath) + ": " + Quote(path) + " has no " + type);
     for (const auto& [key, value] : values.items()) (*component)[key] = value;
-    return std::nullopt;
+    return Status::Ok();
 }
 
 /// Hit sounds overlap: in a crowded level about four play at once for every ball.
@@ -276,17 +299,18 @@ constexpr std::size_t kSoundSourcesPerBall = 4;
 
 /// Gives the level's sound pool, from the start, the sources its balls' hits need, so that no
 /// source is made while the level plays (the pool would otherwise grow during the first hits).
-Problem SizeSoundPool(json& document, std::size_t balls) {
+Status SizeSoundPool(json& document, std::size_t balls) {
     json* object = FindPath(document, "Sounds");
     json* manager = object ? FindComponent(*object, "SoundEffectsManager") : nullptr;
-    if (!manager) return std::string(kLevelTemplatePath) + ": \"Sounds\" has no SoundEffectsManager";
+    if (!manager)
+        return Status::Failure(std::string(kLevelTemplatePath) + ": \"Sounds\" has no SoundEffectsManager");
     const json& given = manager->contains("poolSize") ? (*manager)["poolSize"] : json();
     const long long templateSize =
         given.is_number_integer() ? given.get<long long>() : SoundEffectsManager::kDefaultPoolSize;
     const std::size_t needed =
         std::min(balls * kSoundSourcesPerBall, static_cast<std::size_t>(SoundEffectsManager::kMaxSources));
     if (static_cast<long long>(needed) > templateSize) (*manager)["poolSize"] = needed;
-    return std::nullopt;
+    return Status::Ok();
 }
 
 /// The walls' numbers, stated once on the template's Maze: the maze builds its walls from
@@ -299,22 +323,24 @@ struct WallTuning {
     float restitution = 0.0f;
 };
 
-Problem ReadWallTuning(json& levelTemplate, WallTuning& out) {
+Status ReadWallTuning(json& levelTemplate, WallTuning& out) {
     json* maze = FindRoot(levelTemplate, "Maze");
     json* component = maze ? FindComponent(*maze, "Maze") : nullptr;
-    if (!component) return std::string(kLevelTemplatePath) + ": no object \"Maze\" with a Maze";
+    if (!component)
+        return Status::Failure(std::string(kLevelTemplatePath) + ": no object \"Maze\" with a Maze");
     for (const auto& [key, target] :
          {std::pair{"wallThickness", &out.thickness}, std::pair{"wallHeight", &out.height},
           std::pair{"wallFriction", &out.friction}, std::pair{"wallRestitution", &out.restitution}}) {
         const std::optional<float> value =
             component->contains(key) ? FiniteFloat((*component)[key]) : std::nullopt;
-        if (!value) return std::string(kLevelTemplatePath) + ": Maze." + key + ": expected a number";
+        if (!value)
+            return Status::Failure(std::string(kLevelTemplatePath) + ": Maze." + key + ": expected a number");
         *target = *value;
     }
     if (!component->contains("wallLayer") || !(*component)["wallLayer"].is_number_integer())
-        return std::string(kLevelTemplatePath) + ": Maze.wallLayer: expected an integer";
+        return Status::Failure(std::string(kLevelTemplatePath) + ": Maze.wallLayer: expected an integer");
     out.layer = (*component)["wallLayer"].get<int>();
-    return std::nullopt;
+    return Status::Ok();
 }
 
 /// An instance of the mechanism prefab `prefab` standing in gap `slot`, across the opening,
@@ -422,12 +448,12 @@ json BallObjects(const LevelDescription& level) {
 
 /// The level as the endless panel plays it: limits from the profile, balls switched on by the
 /// start component, the profile's level progress untouched.
-Problem MakeEndless(json& document, json& ballParent, const std::string& mazeCode) {
-    if (Problem p = Fill(document, "TimeManager", "TImeManager", {{"IsEndlessLevel", true}})) return p;
-    if (Problem p = Fill(document, "Goal", "LevelCompleteManager", {{"IsEndlessLevel", true}})) return p;
+Status MakeEndless(json& document, json& ballParent, const std::string& mazeCode) {
+    if (Status s = Fill(document, "TimeManager", "TImeManager", {{"IsEndlessLevel", true}}); !s) return s;
+    if (Status s = Fill(document, "Goal", "LevelCompleteManager", {{"IsEndlessLevel", true}}); !s) return s;
     for (json& ball : ballParent["children"]) ball["active"] = false;
     ballParent["components"] = json::array({{{"type", "GeneratedMazeStart"}, {"MazeCode", mazeCode}}});
-    return std::nullopt;
+    return Status::Ok();
 }
 
 }  // namespace
@@ -446,33 +472,33 @@ LevelCamera FrameLevelCamera(float boardRadius) {
         kPitch};
 }
 
-std::optional<std::string> ExpandLevel(const LevelDescription& level, const json& levelTemplate, json& out,
-                                       const LevelTheme& theme) {
+Status ExpandLevel(const LevelDescription& level, const json& levelTemplate, json& out,
+                   const LevelTheme& theme) {
     out = levelTemplate;
     if (!out.is_object() || !out.contains("objects") || !out["objects"].is_array()) {
-        return std::string(kLevelTemplatePath) + ": expected {\"objects\": [...]}";
+        return Status::Failure(std::string(kLevelTemplatePath) + ": expected {\"objects\": [...]}");
     }
     WallTuning walls;
-    if (Problem p = ReadWallTuning(out, walls)) return p;
+    if (Status s = ReadWallTuning(out, walls); !s) return s;
     const float orbit = level.board + 0.03f;
-    if (Problem p = Fill(out, "Maze", "Maze", MazeComponent(level, theme))) return p;
-    if (Problem p = Fill(out, "TimeManager", "TImeManager", {{"LevelTime", level.time}})) return p;
-    if (Problem p = Fill(out, "Goal", "LevelCompleteManager",
-                         {{"TotalBall", level.balls.size()},
-                          {"ExclusiveWinTImeInSec", level.exclusive},
-                          {"CoinToGive_NormalWIn", level.normalCoins},
-                          {"CoinToGive_ExclusiveWin", level.exclusiveCoins}})) {
-        return p;
-    }
-    if (Problem p = SizeSoundPool(out, level.balls.size())) return p;
-    if (Problem p = Fill(out, "GravityChanger", "GravityChangerObjectMovement", {{"distance", orbit}}))
-        return p;
-    if (Problem p = Fill(out, "UI/Title", "Text", {{"text", level.title}})) return p;
-    if (Problem p = Fill(out, "UI/Hint", "Text", {{"text", level.hint}})) return p;
+    if (Status s = Fill(out, "Maze", "Maze", MazeComponent(level, theme)); !s) return s;
+    if (Status s = Fill(out, "TimeManager", "TImeManager", {{"LevelTime", level.time}}); !s) return s;
+    if (Status s = Fill(out, "Goal", "LevelCompleteManager",
+                        {{"TotalBall", level.balls.size()},
+                         {"ExclusiveWinTImeInSec", level.exclusive},
+                         {"CoinToGive_NormalWIn", level.normalCoins},
+                         {"CoinToGive_ExclusiveWin", level.exclusiveCoins}});
+        !s)
+        return s;
+    if (Status s = SizeSoundPool(out, level.balls.size()); !s) return s;
+    if (Status s = Fill(out, "GravityChanger", "GravityChangerObjectMovement", {{"distance", orbit}}); !s)
+        return s;
+    if (Status s = Fill(out, "UI/Title", "Text", {{"text", level.title}}); !s) return s;
+    if (Status s = Fill(out, "UI/Hint", "Text", {{"text", level.hint}}); !s) return s;
     FindPath(out, "UI/Hint")->operator[]("active") = !level.hint.empty();
     (*FindRoot(out, "GravityChanger"))["transform"]["position"] = json::array({0.0f, kBallHeight, -orbit});
     json* camera = FindRoot(out, "Main Camera");
-    if (!camera) return std::string(kLevelTemplatePath) + ": no object \"Main Camera\"";
+    if (!camera) return Status::Failure(std::string(kLevelTemplatePath) + ": no object \"Main Camera\"");
     const LevelCamera framing = FrameLevelCamera(level.board);
     (*camera)["transform"]["position"] =
         json::array({framing.position.x, framing.position.y, framing.position.z});
@@ -480,13 +506,13 @@ std::optional<std::string> ExpandLevel(const LevelDescription& level, const json
 
     json* maze = FindRoot(out, "Maze");
     json* ballParent = FindRoot(out, "BallParent");
-    if (!ballParent) return std::string(kLevelTemplatePath) + ": no object \"BallParent\"";
+    if (!ballParent) return Status::Failure(std::string(kLevelTemplatePath) + ": no object \"BallParent\"");
     json& mazeChildren = (*maze)["children"];
     if (!mazeChildren.is_array()) mazeChildren = json::array();
     for (json& mechanism : MechanismObjects(level, walls)) mazeChildren.push_back(std::move(mechanism));
     (*ballParent)["children"] = BallObjects(level);
     if (level.endless) return MakeEndless(out, *ballParent, level.mazeCode);
-    return std::nullopt;
+    return Status::Ok();
 }
 
 std::optional<int> LevelNumberOf(const std::string& path) {
@@ -503,34 +529,35 @@ std::optional<int> LevelNumberOf(const std::string& path) {
     return number;
 }
 
-std::optional<std::string> ThemeOfLevel(const std::string& path, Assets& assets, LevelTheme& out) {
+Status ThemeOfLevel(const std::string& path, Assets& assets, LevelTheme& out) {
     out = LevelTheme{};
     const std::optional<int> number = LevelNumberOf(path);
     const std::string setsPath = assets.FullPath(kLevelSetsPath);
     // A project without sets (a test's own folder) plays its levels in the template's look.
-    if (!number || !std::filesystem::exists(setsPath)) return std::nullopt;
+    if (!number || !std::filesystem::exists(setsPath)) return Status::Ok();
     LevelSets sets;
-    if (Status read = ReadLevelSets(setsPath, sets); !read) return read.Reason();
+    if (Status read = ReadLevelSets(setsPath, sets); !read) return read;
     const std::optional<std::size_t> set = sets.SetOf(*number);
-    if (!set) return std::nullopt;
+    if (!set) return Status::Ok();
     out.wallColor = sets.sets[*set].wall;
     out.boardMaterial = sets.sets[*set].board;
-    return std::nullopt;
+    return Status::Ok();
 }
 
 namespace {
 
 [[maybe_unused]] const bool kLevelExpander = [] {
     RegisterDocumentExpander(
-        "level", [](const json& document, const std::string& path, Assets& assets, json& out) -> Problem {
-            if (document.size() != 1) return std::string("a level document holds only \"level\"");
+        "level", [](const json& document, const std::string& path, Assets& assets, json& out) -> Status {
+            if (document.size() != 1) return Status::Failure("a level document holds only \"level\"");
             LevelDescription level;
-            if (Problem p = ParseLevelDescription(document["level"], level)) return "level." + *p;
+            if (Status s = ParseLevelDescription(document["level"], level); !s)
+                return Status::Failure("level." + s.Reason());
             json levelTemplate;
-            if (Problem p = ReadCheckedJson(assets.FullPath(kLevelTemplatePath), levelTemplate))
-                return std::string(kLevelTemplatePath) + ": " + *p;
+            if (Status s = ReadCheckedJson(assets.FullPath(kLevelTemplatePath), levelTemplate); !s)
+                return Status::Failure(std::string(kLevelTemplatePath) + ": " + s.Reason());
             LevelTheme theme;
-            if (Problem p = ThemeOfLevel(path, assets, theme)) return p;
+            if (Status s = ThemeOfLevel(path, assets, theme); !s) return s;
             return ExpandLevel(level, levelTemplate, out, theme);
         });
     return true;

@@ -1,6 +1,8 @@
 // Levels written compactly: rings, mechanisms, balls and limits, expanded into a full scene.
 #pragma once
 
+#include "engine/Status.h"
+
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
@@ -85,7 +87,7 @@ struct LevelDescription {
 };
 
 /// Reads and checks the "level" object; errors name the entry ("rings[1].gaps[0]: ...").
-std::optional<std::string> ParseLevelDescription(const nlohmann::json& level, LevelDescription& out);
+Status ParseLevelDescription(const nlohmann::json& level, LevelDescription& out);
 
 /// The look a level takes from its set: the walls' colour and the board's material. A level's
 /// own `wallColor` wins over the set's.
@@ -99,8 +101,8 @@ std::optional<int> LevelNumberOf(const std::string& path);
 
 /// The look of the set that holds the level at `path`, from content/levels/sets.json; none for
 /// a scene that is not a numbered level, a level in no set, or a project without sets. A sets
-/// file that cannot be read is the error.
-std::optional<std::string> ThemeOfLevel(const std::string& path, Assets& assets, LevelTheme& out);
+/// file that cannot be read is the failure.
+Status ThemeOfLevel(const std::string& path, Assets& assets, LevelTheme& out);
 
 /// Where a level's camera stands and how far down it looks.
 struct LevelCamera {
@@ -115,8 +117,8 @@ LevelCamera FrameLevelCamera(float boardRadius);
 /// The scene document of a level: the shared level template (content/templates/Level.json)
 /// with the maze, balls, mechanisms, limits and labels of `level` filled in, in the look of
 /// `theme`.
-std::optional<std::string> ExpandLevel(const LevelDescription& level, const nlohmann::json& levelTemplate,
-                                       nlohmann::json& out, const LevelTheme& theme = {});
+Status ExpandLevel(const LevelDescription& level, const nlohmann::json& levelTemplate, nlohmann::json& out,
+                   const LevelTheme& theme = {});
 
 /// Levels are the scenes whose documents lie in this folder (the build list keeps them at
 /// consecutive indexes).

@@ -14,46 +14,48 @@ namespace luvora {
 namespace {
 
 using nlohmann::json;
-using Problem = std::optional<std::string>;
 
-Problem ReadColour(const Entry& e, const char* key, std::optional<glm::vec3>& out) {
-    if (!e.Has(key)) return std::nullopt;
+Status ReadColour(const Entry& e, const char* key, std::optional<glm::vec3>& out) {
+    if (!e.Has(key)) return Status::Ok();
     const json& c = e[key];
     const std::string problem = e.Path(key) + ": expected [red, green, blue] from 0 to 1";
-    if (!c.is_array() || c.size() != 3) return problem;
+    if (!c.is_array() || c.size() != 3) return Status::Failure(problem);
     glm::vec3 colour;
     for (int i = 0; i < 3; ++i) {
         const std::optional<float> channel = c[i].is_number() ? FiniteFloat(c[i]) : std::nullopt;
-        if (!channel || *channel < 0.0f || *channel > 1.0f) return problem;
+        if (!channel || *channel < 0.0f || *channel > 1.0f) return Status::Failure(problem);
         colour[i] = *channel;
     }
     out = colour;
-    return std::nullopt;
+    return Status::Ok();
 }
 
 /// `nextLevel` is the number the set's first level must have; it ends one past its last.
-Problem ReadSet(const json& v, const std::string& where, int& nextLevel, LevelSet& set) {
+Status ReadSet(const json& v, const std::string& where, int& nextLevel, LevelSet& set) {
     const Entry e(v, where);
-    if (Problem p = e.Begin({"name", "levels", "wall", "board"})) return p;
-    if (Problem p = e.Text("name", set.name, true)) return p;
-    if (set.name.empty()) return e.Path("name") + ": must not be empty";
-    if (!e.Has("levels")) return e.Path("levels") + ": missing";
-    if (Problem p =
-            e.Items("levels", kMaxLevelsPerSet, [&](const json& level, const std::string& at) -> Problem {
-                if (!level.is_number_integer()) return at + ": expected a level number";
-                if (level.get<long long>() != nextLevel) {
-                    return at + ": expected level " + std::to_string(nextLevel) +
-                           " (levels are numbered in playing order from 1, each in one set)";
-                }
-                set.levels.push_back(nextLevel++);
-                return std::nullopt;
-            })) {
-        return p;
+    if (Status s = e.Begin({"name", "levels", "wall", "board"}); !s) return s;
+    if (Status s = e.Text("name", set.name, true); !s) return s;
+    if (set.name.empty()) return Status::Failure(e.Path("name") + ": must not be empty");
+    if (!e.Has("levels")) return Status::Failure(e.Path("levels") + ": missing");
+    if (Status s = e.Items("levels", kMaxLevelsPerSet,
+                           [&](const json& level, const std::string& at) -> Status {
+                               if (!level.is_number_integer())
+                                   return Status::Failure(at + ": expected a level number");
+                               if (level.get<long long>() != nextLevel) {
+                                   return Status::Failure(
+                                       at + ": expected level " + std::to_string(nextLevel) +
+                                       " (levels are numbered in playing order from 1, each in one set)");
+                               }
+                               set.levels.push_back(nextLevel++);
+                               return Status::Ok();
+                           });
+        !s) {
+        return s;
     }
-    if (set.levels.empty()) return e.Path("levels") + ": a set holds at least one level";
-    if (Problem p = ReadColour(e, "wall", set.wall)) return p;
-    if (Problem p = e.Text("board", set.board, false)) return p;
-    return std::nullopt;
+    if (set.levels.empty()) return Status::Failure(e.Path("levels") + ": a set holds at least one level");
+    if (Status s = ReadColour(e, "wall", set.wall); !s) return s;
+    if (Status s = e.Text("board", set.board, false); !s) return s;
+    return Status::Ok();
 }
 
 std::shared_ptr<void> LoadLevelSetsFile(const std::string& fullPath, std::string& error) {
@@ -84,17 +86,19 @@ int LevelSets::LevelCount() const {
 Status ParseLevelSets(const json& document, LevelSets& out) {
     out = LevelSets{};
     const Entry root(document, "", "sets file");
-    if (Problem p = root.Begin({"sets"})) return Status::Failure(*p);
+    if (Status s = root.Begin({"sets"}); !s) return s;
     if (!root.Has("sets")) return Status::Failure("sets: missing");
     int nextLevel = 1;
-    if (Problem p = root.Items("sets", kMaxLevelSets, [&](const json& v, const std::string& at) -> Problem {
-            LevelSet set;
-            if (Problem q = ReadSet(v, at, nextLevel, set)) return q;
-            out.sets.push_back(std::move(set));
-            return std::nullopt;
-        })) {
+    if (Status s = root.Items("sets", kMaxLevelSets,
+                              [&](const json& v, const std::string& at) -> Status {
+                                  LevelSet set;
+                                  if (Status q = ReadSet(v, at, nextLevel, set); !q) return q;
+                                  out.sets.push_back(std::move(set));
+                                  return Status::Ok();
+                              });
+        !s) {
         out = LevelSets{};
-        return Status::Failure(*p);
+        return s;
     }
     if (out.sets.empty()) return Status::Failure("sets: at least one set");
     return Status::Ok();
@@ -102,21 +106,20 @@ Status ParseLevelSets(const json& document, LevelSets& out) {
 
 Status ReadLevelSets(const std::string& fullPath, LevelSets& out) {
     json document;
-    if (auto problem = ReadCheckedJson(fullPath, document))
-        return Status::Failure(fullPath + ": " + *problem);
+    if (Status s = ReadCheckedJson(fullPath, document); !s)
+        return Status::Failure(fullPath + ": " + s.Reason());
     if (Status status = ParseLevelSets(document, out); !status)
         return Status::Failure(fullPath + ": " + status.Reason());
     return Status::Ok();
 }
 
-std::optional<std::string> FieldCodec<LevelSetsFile>::Read(const json& v, LevelSetsFile& out,
-                                                           LoadContext& c) {
-    if (!v.is_string()) return std::string("expected the path of a level sets file");
+Status FieldCodec<LevelSetsFile>::Read(const json& v, LevelSetsFile& out, LoadContext& c) {
+    if (!v.is_string()) return Status::Failure("expected the path of a level sets file");
     std::string error;
     auto sets = c.LoadAsset(std::type_index(typeid(LevelSets)), v.get<std::string>(), error);
-    if (!sets) return error;
+    if (!sets) return Status::Failure(error);
     out = std::static_pointer_cast<const LevelSets>(sets);
-    return std::nullopt;
+    return Status::Ok();
 }
 
 }  // namespace luvora

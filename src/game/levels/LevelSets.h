@@ -58,7 +58,7 @@ using LevelSetsFile = std::shared_ptr<const LevelSets>;
 
 template <>
 struct FieldCodec<LevelSetsFile> {
-    static std::optional<std::string> Read(const nlohmann::json& v, LevelSetsFile& out, LoadContext& c);
+    static Status Read(const nlohmann::json& v, LevelSetsFile& out, LoadContext& c);
 };
 
 }  // namespace luvora

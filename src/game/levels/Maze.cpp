@@ -17,7 +17,7 @@ namespace luvora {
 
 template <>
 struct FieldCodec<MazeGap> {
-    static std::optional<std::string> Read(const nlohmann::json& v, MazeGap& out, LoadContext& c) {
+    static Status Read(const nlohmann::json& v, MazeGap& out, LoadContext& c) {
         return ReadRecord<MazeGap>(v, out, c,
                                    {Member("angle", &MazeGap::angle), Member("width", &MazeGap::width)});
     }
@@ -27,15 +27,14 @@ struct FieldCodec<MazeGap> {
 /// 4 rings and 2 spokes.
 template <>
 struct FieldCodec<std::vector<MazeGap>> {
-    static std::optional<std::string> Read(const nlohmann::json& v, std::vector<MazeGap>& out,
-                                           LoadContext& c) {
+    static Status Read(const nlohmann::json& v, std::vector<MazeGap>& out, LoadContext& c) {
         return ReadBoundedList(v, out, c, Maze::kMaxGapsPerRing);
     }
 };
 
 template <>
 struct FieldCodec<MazeRing> {
-    static std::optional<std::string> Read(const nlohmann::json& v, MazeRing& out, LoadContext& c) {
+    static Status Read(const nlohmann::json& v, MazeRing& out, LoadContext& c) {
         return ReadRecord<MazeRing>(v, out, c,
                                     {Member("radius", &MazeRing::radius), Member("gaps", &MazeRing::gaps),
                                      Member("rotationSpeed", &MazeRing::rotationSpeed)});
@@ -44,7 +43,7 @@ struct FieldCodec<MazeRing> {
 
 template <>
 struct FieldCodec<MazeSpoke> {
-    static std::optional<std::string> Read(const nlohmann::json& v, MazeSpoke& out, LoadContext& c) {
+    static Status Read(const nlohmann::json& v, MazeSpoke& out, LoadContext& c) {
         return ReadRecord<MazeSpoke>(v, out, c,
                                      {Member("angle", &MazeSpoke::angle), Member("from", &MazeSpoke::from),
                                       Member("to", &MazeSpoke::to)});
@@ -53,16 +52,14 @@ struct FieldCodec<MazeSpoke> {
 
 template <>
 struct FieldCodec<std::vector<MazeRing>> {
-    static std::optional<std::string> Read(const nlohmann::json& v, std::vector<MazeRing>& out,
-                                           LoadContext& c) {
+    static Status Read(const nlohmann::json& v, std::vector<MazeRing>& out, LoadContext& c) {
         return ReadBoundedList(v, out, c, Maze::kMaxRings);
     }
 };
 
 template <>
 struct FieldCodec<std::vector<MazeSpoke>> {
-    static std::optional<std::string> Read(const nlohmann::json& v, std::vector<MazeSpoke>& out,
-                                           LoadContext& c) {
+    static Status Read(const nlohmann::json& v, std::vector<MazeSpoke>& out, LoadContext& c) {
         return ReadBoundedList(v, out, c, Maze::kMaxSpokes);
     }
 };

@@ -10,7 +10,7 @@ namespace luvora {
 
 template <>
 struct FieldCodec<BackRule> {
-    static std::optional<std::string> Read(const nlohmann::json& v, BackRule& out, LoadContext& c) {
+    static Status Read(const nlohmann::json& v, BackRule& out, LoadContext& c) {
         return ReadRecord<BackRule>(v, out, c,
                                     {Member("when", &BackRule::when), Member("press", &BackRule::press)});
     }

@@ -41,13 +41,13 @@ int LevelReward(int buildIndex, bool exclusive) {
     const std::string path = engine.scenes().GetScenePathByBuildIndex(buildIndex);
     nlohmann::json document;
     LevelDescription level;
-    if (auto problem = ReadCheckedJson(engine.assets().FullPath(path), document)) {
-        Log::Warning("LevelSetEndScreen: {}: {}", path, *problem);
+    if (Status read = ReadCheckedJson(engine.assets().FullPath(path), document); !read) {
+        Log::Warning("LevelSetEndScreen: {}: {}", path, read.Reason());
         return 0;
     }
     if (!document.is_object() || !document.contains("level")) return 0;
-    if (auto problem = ParseLevelDescription(document["level"], level)) {
-        Log::Warning("LevelSetEndScreen: {}: level.{}", path, *problem);
+    if (Status parsed = ParseLevelDescription(document["level"], level); !parsed) {
+        Log::Warning("LevelSetEndScreen: {}: level.{}", path, parsed.Reason());
         return 0;
     }
     return exclusive ? level.exclusiveCoins : level.normalCoins;

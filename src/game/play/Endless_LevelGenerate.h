@@ -21,7 +21,7 @@ struct Maze_Ball {
 /// "Ball": ["BallsRings/Ball1", ...]}; any other key is refused.
 template <>
 struct FieldCodec<Maze_Ball> {
-    static std::optional<std::string> Read(const nlohmann::json& v, Maze_Ball& out, LoadContext& c) {
+    static Status Read(const nlohmann::json& v, Maze_Ball& out, LoadContext& c) {
         return ReadRecord<Maze_Ball>(v, out, c,
                                      {Member("Title", &Maze_Ball::Title), Member("Maze", &Maze_Ball::Maze),
                                       Member("Ball", &Maze_Ball::Ball)});

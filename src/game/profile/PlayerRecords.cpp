@@ -51,12 +51,12 @@ float ToMilliseconds(float seconds) {
     return static_cast<float>(std::round(static_cast<double>(seconds) * 1000.0) / 1000.0);
 }
 
-Entry::Problem ReadTime(const Entry& item, RecordTime& out) {
-    if (auto p = item.Number("seconds", out.seconds, true, 0.0f, PlayerRecords::kMaxSeconds)) return p;
+Status ReadTime(const Entry& item, RecordTime& out) {
+    if (Status s = item.Number("seconds", out.seconds, true, 0.0f, PlayerRecords::kMaxSeconds); !s) return s;
     out.seconds = ToMilliseconds(out.seconds);
-    if (auto p = item.Text("date", out.date, true)) return p;
-    if (!IsDate(out.date)) return item.Path("date") + ": expected a date like 2026-12-25";
-    return std::nullopt;
+    if (Status s = item.Text("date", out.date, true); !s) return s;
+    if (!IsDate(out.date)) return Status::Failure(item.Path("date") + ": expected a date like 2026-12-25");
+    return Status::Ok();
 }
 
 nlohmann::ordered_json TimeJson(const RecordTime& time) {
@@ -206,60 +206,64 @@ void PlayerRecords::RecoverFromDamage(const std::string& reason) {
 
 std::optional<std::string> PlayerRecords::Parse(const std::string& bytes, Tables& out) {
     nlohmann::json document;
-    if (auto p = ParseCheckedJson(bytes, document)) return p;
+    if (Status s = ParseCheckedJson(bytes, document); !s) return s.Problem();
     const Entry root(document, "", "records");
-    if (auto p = root.Begin({"version", kLevelKeys[0], kLevelKeys[1], kEndlessKeys[0], kEndlessKeys[1],
-                             kMazeKeys[0], kMazeKeys[1]}))
-        return p;
+    if (Status s = root.Begin({"version", kLevelKeys[0], kLevelKeys[1], kEndlessKeys[0], kEndlessKeys[1],
+                               kMazeKeys[0], kMazeKeys[1]});
+        !s)
+        return s.Problem();
     int version = 0;
-    if (auto p = root.Integer("version", version, true, kVersion, kVersion)) return p;
+    if (Status s = root.Integer("version", version, true, kVersion, kVersion); !s) return s.Problem();
     Tables tables;
     for (int mode = 0; mode < 2; ++mode) {
         LevelTable& levels = tables.levels[mode];
-        auto readLevel = [&](const nlohmann::json& value, const std::string& where) -> Entry::Problem {
+        auto readLevel = [&](const nlohmann::json& value, const std::string& where) -> Status {
             const Entry item(value, where);
-            if (auto p = item.Begin({"level", "seconds", "date"})) return p;
+            if (Status s = item.Begin({"level", "seconds", "date"}); !s) return s;
             int level = 0;
             RecordTime time;
-            if (auto p = item.Integer("level", level, true, 0, kMaxIndex)) return p;
-            if (auto p = ReadTime(item, time)) return p;
+            if (Status s = item.Integer("level", level, true, 0, kMaxIndex); !s) return s;
+            if (Status s = ReadTime(item, time); !s) return s;
             if (!levels.emplace(level, time).second)
-                return item.At("a second record of level " + std::to_string(level));
-            return std::nullopt;
+                return Status::Failure(item.At("a second record of level " + std::to_string(level)));
+            return Status::Ok();
         };
-        if (auto p = root.Items(kLevelKeys[mode], kMaxRecords, readLevel)) return p;
+        if (Status s = root.Items(kLevelKeys[mode], kMaxRecords, readLevel); !s) return s.Problem();
 
         EndlessTable& endless = tables.endless[mode];
-        auto readEndless = [&](const nlohmann::json& value, const std::string& where) -> Entry::Problem {
+        auto readEndless = [&](const nlohmann::json& value, const std::string& where) -> Status {
             const Entry item(value, where);
-            if (auto p = item.Begin({"shape", "balls", "seconds", "date"})) return p;
+            if (Status s = item.Begin({"shape", "balls", "seconds", "date"}); !s) return s;
             int shape = 0, balls = 0;
             RecordTime time;
-            if (auto p = item.Integer("shape", shape, true, 0, kMaxIndex)) return p;
-            if (auto p = item.Integer("balls", balls, true, 0, kMaxIndex)) return p;
-            if (auto p = ReadTime(item, time)) return p;
+            if (Status s = item.Integer("shape", shape, true, 0, kMaxIndex); !s) return s;
+            if (Status s = item.Integer("balls", balls, true, 0, kMaxIndex); !s) return s;
+            if (Status s = ReadTime(item, time); !s) return s;
             if (!endless.emplace(std::pair(shape, balls), time).second)
-                return item.At(fmt::format("a second record of shape {} with {} balls", shape, balls));
-            return std::nullopt;
+                return Status::Failure(
+                    item.At(fmt::format("a second record of shape {} with {} balls", shape, balls)));
+            return Status::Ok();
         };
-        if (auto p = root.Items(kEndlessKeys[mode], kMaxRecords, readEndless)) return p;
+        if (Status s = root.Items(kEndlessKeys[mode], kMaxRecords, readEndless); !s) return s.Problem();
 
         MazeTable& mazes = tables.mazes[mode];
-        auto readMaze = [&](const nlohmann::json& value, const std::string& where) -> Entry::Problem {
+        auto readMaze = [&](const nlohmann::json& value, const std::string& where) -> Status {
             const Entry item(value, where);
-            if (auto p = item.Begin({"code", "balls", "seconds", "date"})) return p;
+            if (Status s = item.Begin({"code", "balls", "seconds", "date"}); !s) return s;
             std::string code;
             int balls = 0;
             RecordTime time;
-            if (auto p = item.Text("code", code, true)) return p;
-            if (!LooksLikeMazeCode(code)) return item.At("code: expected a maze code such as LV-7Q2K-9");
-            if (auto p = item.Integer("balls", balls, true, 0, kMaxIndex)) return p;
-            if (auto p = ReadTime(item, time)) return p;
+            if (Status s = item.Text("code", code, true); !s) return s;
+            if (!LooksLikeMazeCode(code))
+                return Status::Failure(item.At("code: expected a maze code such as LV-7Q2K-9"));
+            if (Status s = item.Integer("balls", balls, true, 0, kMaxIndex); !s) return s;
+            if (Status s = ReadTime(item, time); !s) return s;
             if (!mazes.emplace(std::pair(code, balls), time).second)
-                return item.At(fmt::format("a second record of maze {} with {} balls", code, balls));
-            return std::nullopt;
+                return Status::Failure(
+                    item.At(fmt::format("a second record of maze {} with {} balls", code, balls)));
+            return Status::Ok();
         };
-        if (auto p = root.Items(kMazeKeys[mode], kMaxRecords, readMaze)) return p;
+        if (Status s = root.Items(kMazeKeys[mode], kMaxRecords, readMaze); !s) return s.Problem();
     }
     out = std::move(tables);
     return std::nullopt;

@@ -254,8 +254,8 @@ ProfileStatus ProfileJson::FromJson(const Json& json, PlayerData& profile) {
 ProfileStatus ProfileJson::Parse(std::string_view text, PlayerData& profile) {
     try {
         Json json;
-        if (auto problem = ParseCheckedJson(text, json, kMaxJsonBytes)) {
-            if (*problem != "not valid JSON") return ProfileStatus::Failure(*problem);
+        if (Status parsed = ParseCheckedJson(text, json, kMaxJsonBytes); !parsed) {
+            if (parsed.Reason() != "not valid JSON") return ProfileStatus::Failure(parsed.Reason());
             // Parsed again only to say where: the library's message quotes the text it last read.
             const Json throwsWithThePlace = Json::parse(text);
             return ProfileStatus::Failure("not valid JSON");  // not reached: the parse above throws

@@ -12,8 +12,7 @@ namespace luvora {
 
 template <>
 struct FieldCodec<BackgroundShopUI::BaseItem> {
-    static std::optional<std::string> Read(const nlohmann::json& v, BackgroundShopUI::BaseItem& out,
-                                           LoadContext& c) {
+    static Status Read(const nlohmann::json& v, BackgroundShopUI::BaseItem& out, LoadContext& c) {
         using I = BackgroundShopUI::BaseItem;
         return ReadRecord<I>(
             v, out, c, {Member("name", &I::name), Member("sprite", &I::sprite), Member("price", &I::price)});

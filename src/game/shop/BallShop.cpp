@@ -12,7 +12,7 @@ namespace luvora {
 
 template <>
 struct FieldCodec<BallShop::BaseItem> {
-    static std::optional<std::string> Read(const nlohmann::json& v, BallShop::BaseItem& out, LoadContext& c) {
+    static Status Read(const nlohmann::json& v, BallShop::BaseItem& out, LoadContext& c) {
         using I = BallShop::BaseItem;
         return ReadRecord<I>(
             v, out, c,

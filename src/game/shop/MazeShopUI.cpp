@@ -12,8 +12,7 @@ namespace luvora {
 
 template <>
 struct FieldCodec<MazeShopUI::BaseItem> {
-    static std::optional<std::string> Read(const nlohmann::json& v, MazeShopUI::BaseItem& out,
-                                           LoadContext& c) {
+    static Status Read(const nlohmann::json& v, MazeShopUI::BaseItem& out, LoadContext& c) {
         using I = MazeShopUI::BaseItem;
         return ReadRecord<I>(
             v, out, c, {Member("name", &I::name), Member("sprite", &I::sprite), Member("price", &I::price)});

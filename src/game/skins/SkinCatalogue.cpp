@@ -17,8 +17,8 @@ namespace {
 
 using nlohmann::json;
 
-std::optional<std::string> ParseEntry(const json& v, SkinKind kind, SkinEntry& out) {
-    if (!v.is_object()) return std::string("expected an object");
+Status ParseEntry(const json& v, SkinKind kind, SkinEntry& out) {
+    if (!v.is_object()) return Status::Failure("expected an object");
     const char* lookKey = kind == SkinKind::Background ? "texture" : "material";
     for (const auto& [key, value] : v.items()) {
         if (key == "name" && value.is_string()) {
@@ -26,7 +26,7 @@ std::optional<std::string> ParseEntry(const json& v, SkinKind kind, SkinEntry& o
         } else if (key == "price" && value.is_number_integer()) {
             const auto price = value.get<std::int64_t>();
             if (price < 0 || price > std::numeric_limits<std::int32_t>::max())
-                return std::string("price: expected 0 to 2147483647 coins");
+                return Status::Failure("price: expected 0 to 2147483647 coins");
             out.price = static_cast<std::int32_t>(price);
         } else if (key == "picture" && value.is_string()) {
             out.picture = value.get<std::string>();
@@ -35,25 +35,25 @@ std::optional<std::string> ParseEntry(const json& v, SkinKind kind, SkinEntry& o
         } else if (key == "video" && value.is_string()) {
             out.video = value.get<std::string>();
         } else {
-            return key + ": not a skin member, or not of its type";
+            return Status::Failure(key + ": not a skin member, or not of its type");
         }
     }
-    if (out.picture.empty()) return std::string("picture: every skin needs one");
+    if (out.picture.empty()) return Status::Failure("picture: every skin needs one");
     if (out.look.has_value() == !out.video.empty())
-        return std::string("a skin has either a ") + lookKey + " or a video";
+        return Status::Failure(std::string("a skin has either a ") + lookKey + " or a video");
     if (out.look && out.look->empty()) out.look = std::string();  // null: keep the scene's look
-    return std::nullopt;
+    return Status::Ok();
 }
 
 std::shared_ptr<void> LoadCatalogueFile(const std::string& fullPath, std::string& error) {
     json document;
-    if (auto problem = ReadCheckedJson(fullPath, document)) {
-        error = fullPath + ": " + *problem;
+    if (Status s = ReadCheckedJson(fullPath, document); !s) {
+        error = fullPath + ": " + s.Reason();
         return nullptr;
     }
     auto catalogue = std::make_shared<SkinCatalogue>();
-    if (auto problem = ParseSkinCatalogue(document, *catalogue)) {
-        error = fullPath + ": " + *problem;
+    if (Status s = ParseSkinCatalogue(document, *catalogue); !s) {
+        error = fullPath + ": " + s.Reason();
         return nullptr;
     }
     return catalogue;
@@ -69,8 +69,8 @@ std::shared_ptr<T> LoadOrNull(LoadContext& c, const std::string& path, std::stri
 
 }  // namespace
 
-std::optional<std::string> ParseSkinCatalogue(const json& document, SkinCatalogue& out) {
-    if (!document.is_object()) return std::string("expected {\"kind\": ..., \"skins\": [...]}");
+Status ParseSkinCatalogue(const json& document, SkinCatalogue& out) {
+    if (!document.is_object()) return Status::Failure("expected {\"kind\": ..., \"skins\": [...]}");
     const std::string kind = document.value("kind", "");
     if (kind == "ball") {
         out.kind = SkinKind::Ball;
@@ -79,32 +79,34 @@ std::optional<std::string> ParseSkinCatalogue(const json& document, SkinCatalogu
     } else if (kind == "background") {
         out.kind = SkinKind::Background;
     } else {
-        return std::string("kind: expected \"ball\", \"maze\" or \"background\"");
+        return Status::Failure("kind: expected \"ball\", \"maze\" or \"background\"");
     }
     if (!document.contains("skins") || !document["skins"].is_array() || document["skins"].empty())
-        return std::string("skins: expected a list of at least one skin");
+        return Status::Failure("skins: expected a list of at least one skin");
     out.skins.clear();
     out.lookCount = 0;
     const json& skins = document["skins"];
     for (std::size_t i = 0; i < skins.size(); ++i) {
         SkinEntry entry;
         const std::string at = "skins[" + std::to_string(i) + "]";
-        if (auto problem = ParseEntry(skins[i], out.kind, entry)) return at + ": " + *problem;
+        if (Status s = ParseEntry(skins[i], out.kind, entry); !s)
+            return Status::Failure(at + ": " + s.Reason());
         if (entry.look) {
-            if (out.lookCount != i) return at + ": a look after a video skin (looks come first)";
+            if (out.lookCount != i)
+                return Status::Failure(at + ": a look after a video skin (looks come first)");
             ++out.lookCount;
         }
         out.skins.push_back(std::move(entry));
     }
-    if (out.lookCount == 0) return std::string("skins[0]: the first skin is a look, not a video");
-    return std::nullopt;
+    if (out.lookCount == 0) return Status::Failure("skins[0]: the first skin is a look, not a video");
+    return Status::Ok();
 }
 
-std::optional<std::string> FieldCodec<SkinList>::Read(const json& v, SkinList& out, LoadContext& c) {
-    if (!v.is_string()) return std::string("expected the path of a skin catalogue");
+Status FieldCodec<SkinList>::Read(const json& v, SkinList& out, LoadContext& c) {
+    if (!v.is_string()) return Status::Failure("expected the path of a skin catalogue");
     std::string error;
     auto catalogue = LoadOrNull<SkinCatalogue>(c, v.get<std::string>(), error);
-    if (!catalogue) return error;
+    if (!catalogue) return Status::Failure(error);
     out = SkinList{};
     out.catalogue = catalogue;
     for (const SkinEntry& skin : catalogue->skins) {
@@ -120,7 +122,7 @@ std::optional<std::string> FieldCodec<SkinList>::Read(const json& v, SkinList& o
         if (skin.look && !skin.look->empty()) {
             if (catalogue->kind == SkinKind::Background) {
                 texture = LoadOrNull<Sprite>(c, *skin.look, error);
-                if (!texture) return "skin " + Quote(skin.name) + ": " + error;
+                if (!texture) return Status::Failure("skin " + Quote(skin.name) + ": " + error);
             } else {
                 material = LoadOrNull<Material>(c, *skin.look, error);
                 if (!material) {
@@ -146,7 +148,7 @@ std::optional<std::string> FieldCodec<SkinList>::Read(const json& v, SkinList& o
         }
         out.videos.push_back(std::move(video));
     }
-    return std::nullopt;
+    return Status::Ok();
 }
 
 }  // namespace luvora

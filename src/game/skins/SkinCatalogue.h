@@ -42,7 +42,7 @@ struct SkinCatalogue {
 /// Reads {"kind": "ball"|"maze"|"background", "skins": [{"name", "price", "picture",
 /// "material"|"texture"|"video"}, ...]}. A refusal names the entry, e.g.
 /// "skins[3]: a look after a video skin".
-std::optional<std::string> ParseSkinCatalogue(const nlohmann::json& document, SkinCatalogue& out);
+Status ParseSkinCatalogue(const nlohmann::json& document, SkinCatalogue& out);
 
 /// A catalogue with its assets loaded, as a designer field: the catalogue file's path
 /// ("content/skins/Balls.json"). Entries whose asset is missing keep a placeholder (a magenta
@@ -59,7 +59,7 @@ struct SkinList {
 
 template <>
 struct FieldCodec<SkinList> {
-    static std::optional<std::string> Read(const nlohmann::json& v, SkinList& out, LoadContext& c);
+    static Status Read(const nlohmann::json& v, SkinList& out, LoadContext& c);
 };
 
 }  // namespace luvora

@@ -15,7 +15,9 @@ using testing::HeadlessGame;
 MeshRenderer* BuildRenderer(HeadlessGame& game, const nlohmann::json& component) {
     nlohmann::json document = {{"objects", {{{"name", "Thing"}, {"components", {component}}}}}};
     std::optional<std::string> error;
-    game.LoadScene([&](Scene& scene) { error = BuildSceneFromJson(document, "test.json", scene, game.engine().assets()); });
+    game.LoadScene([&](Scene& scene) {
+        error = BuildSceneFromJson(document, "test.json", scene, game.engine().assets()).Problem();
+    });
     EXPECT_FALSE(error) << *error;
     GameObject* thing = game.activeScene().Find("Thing");
     return thing ? thing->GetComponent<MeshRenderer>() : nullptr;
@@ -30,14 +32,16 @@ TEST(Material, FileWithTextureLoadsAndIsSharedBetweenRenderers) {
     ASSERT_TRUE(renderer->material->mainTexture);
     EXPECT_EQ(renderer->material->mainTexture->width, 256);
     EXPECT_EQ(renderer->material->tiling, glm::vec2(2.0f));
-    EXPECT_EQ(game.engine().assets().Load<Material>("assets/materials/Board.json").get(), renderer->material.get());
+    EXPECT_EQ(game.engine().assets().Load<Material>("assets/materials/Board.json").get(),
+              renderer->material.get());
     EXPECT_FALSE(game.log().Contains("Missing"));
 }
 
 TEST(Material, MissingTextureOrMaterialWarnsByNameAndShowsMagenta) {
     HeadlessGame game;
-    auto* inline_ = BuildRenderer(game, {{"type", "MeshRenderer"},
-                                         {"material", {{"color", {1, 0, 0}}, {"texture", "assets/textures/Nope.png"}}}});
+    auto* inline_ =
+        BuildRenderer(game, {{"type", "MeshRenderer"},
+                             {"material", {{"color", {1, 0, 0}}, {"texture", "assets/textures/Nope.png"}}}});
     ASSERT_TRUE(inline_ && inline_->material && inline_->material->mainTexture);
     EXPECT_EQ(inline_->material->color, glm::vec4(1, 0, 0, 1));
     EXPECT_EQ(inline_->material->mainTexture->PixelAt(0, 0), glm::vec4(1, 0, 1, 1));
@@ -61,7 +65,8 @@ TEST(Material, MalformedDescriptionFailsTheDocumentWithTheField) {
 TEST(TexturePattern, MakesTheNamedPatternsAndRefusesUnknownOnes) {
     std::string error;
     auto checker = GenerateTexture(nlohmann::json::parse(R"({"pattern":"checker","size":16,"cells":2,
-        "colors":[[1,0,0],[0,0,1]]})"), error);
+        "colors":[[1,0,0],[0,0,1]]})"),
+                                   error);
     ASSERT_TRUE(checker) << error;
     EXPECT_EQ(checker->PixelAt(0, 0), glm::vec4(1, 0, 0, 1));
     EXPECT_EQ(checker->PixelAt(8, 0), glm::vec4(0, 0, 1, 1));

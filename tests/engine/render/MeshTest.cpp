@@ -61,7 +61,8 @@ TEST(RingArc, LeavesTheGapAroundItsAngleInTheMazeConvention) {
     const Mesh mesh = Mesh::Generate(d);
     float nearestToGap = 1e9f;
     for (const MeshVertex& v : mesh.vertices) {
-        nearestToGap = std::min(nearestToGap, glm::distance(glm::vec2(v.position.x, v.position.z), glm::vec2(1.39f, 0.0f)));
+        nearestToGap = std::min(nearestToGap,
+                                glm::distance(glm::vec2(v.position.x, v.position.z), glm::vec2(1.39f, 0.0f)));
         EXPECT_GE(v.position.y, 0.0f);
         EXPECT_LE(v.position.y, 0.36f + 1e-6f);
     }
@@ -81,11 +82,15 @@ TEST(MeshCache, EqualDescriptionsShareOneMeshAndDocumentsAreChecked) {
     EXPECT_NE(Mesh::Get(d).get(), a.get());
 
     MeshDescription out;
-    EXPECT_FALSE(ReadMeshDescription(nlohmann::json::parse(R"({"shape":"sphere","radius":0.12,"segments":40})"), out));
+    EXPECT_TRUE(
+        ReadMeshDescription(nlohmann::json::parse(R"({"shape":"sphere","radius":0.12,"segments":40})"), out)
+            .IsOk());
     EXPECT_EQ(out.segments, 40);
-    EXPECT_TRUE(ReadMeshDescription(nlohmann::json::parse(R"({"shape":"torus"})"), out));
-    EXPECT_TRUE(ReadMeshDescription(nlohmann::json::parse(R"({"shape":"ringArc","innerRadius":2,"outerRadius":1})"), out));
-    EXPECT_TRUE(ReadMeshDescription(nlohmann::json::parse(R"({"shape":"box","radious":1})"), out));
+    EXPECT_FALSE(ReadMeshDescription(nlohmann::json::parse(R"({"shape":"torus"})"), out).IsOk());
+    EXPECT_FALSE(ReadMeshDescription(
+                     nlohmann::json::parse(R"({"shape":"ringArc","innerRadius":2,"outerRadius":1})"), out)
+                     .IsOk());
+    EXPECT_FALSE(ReadMeshDescription(nlohmann::json::parse(R"({"shape":"box","radious":1})"), out).IsOk());
 }
 
 }  // namespace

@@ -62,13 +62,13 @@ std::vector<std::string> HiddenBalls(HeadlessGame& game) {
 TEST(LevelCamera, EveryBallOfEveryShippedLevelShowsAtTheStart) {
     HeadlessGame game;
     SceneManager& scenes = game.engine().scenes();
-    ASSERT_FALSE(scenes.LoadBuildList("content/build.json"));
+    ASSERT_TRUE(scenes.LoadBuildList("content/build.json").IsOk());
     int levels = 0;
     for (int i = 0; i < scenes.sceneCountInBuildSettings(); ++i) {
         const std::string path = scenes.GetScenePathByBuildIndex(i);
         if (path.rfind("content/levels/", 0) != 0) continue;
         ++levels;
-        ASSERT_EQ(scenes.LoadSceneNow(i), std::nullopt) << path;
+        ASSERT_EQ(scenes.LoadSceneNow(i).Problem(), std::nullopt) << path;
         game.RunFrames(1);
         const std::vector<std::string> hidden = HiddenBalls(game);
         EXPECT_TRUE(hidden.empty()) << path << ": " << ::testing::PrintToString(hidden);

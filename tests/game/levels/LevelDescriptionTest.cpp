@@ -110,19 +110,19 @@ TEST(LevelDescription, RefusesMistakesNamingTheEntry) {
         nlohmann::json description = Minimal();
         description.merge_patch(change);
         LevelDescription level;
-        EXPECT_EQ(ParseLevelDescription(description, level), expected);
+        EXPECT_EQ(ParseLevelDescription(description, level).Problem(), expected);
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
         nlohmann::json description = Minimal();
         description.merge_patch(nlohmann::json::parse(c.change));
         LevelDescription level;
-        const auto error = ParseLevelDescription(description, level);
-        ASSERT_TRUE(error.has_value());
-        EXPECT_EQ(*error, c.error);
+        const Status error = ParseLevelDescription(description, level);
+        ASSERT_FALSE(error.IsOk());
+        EXPECT_EQ(error.Reason(), c.error);
     }
     LevelDescription level;
-    EXPECT_EQ(ParseLevelDescription(Minimal(), level), std::nullopt);
+    EXPECT_EQ(ParseLevelDescription(Minimal(), level).Problem(), std::nullopt);
     EXPECT_EQ(level.rings.size(), 2u);
     EXPECT_EQ(level.balls.size(), 1u);
 }
@@ -140,7 +140,7 @@ TEST(LevelDescription, AFaultyLevelFileIsRefusedWithItsNameAndTheEntry) {
 TEST(LevelDescription, WallsAreTunedOnceInTheTemplateForRingsSpokesAndGapBoxes) {
     HeadlessGame game;
     nlohmann::json levelTemplate;
-    ASSERT_EQ(ReadCheckedJson(HeadlessGame::SourceDir() + "/" + kLevelTemplatePath, levelTemplate),
+    ASSERT_EQ(ReadCheckedJson(HeadlessGame::SourceDir() + "/" + kLevelTemplatePath, levelTemplate).Problem(),
               std::nullopt);
     for (nlohmann::json& object : levelTemplate["objects"]) {
         if (object.value("name", "") != "Maze") continue;
@@ -155,15 +155,19 @@ TEST(LevelDescription, WallsAreTunedOnceInTheTemplateForRingsSpokesAndGapBoxes) 
     description["spokes"] = nlohmann::json::parse(R"([{"angle": 90, "from": 0.5, "to": 0.95}])");
     description["breakableWalls"] = nlohmann::json::parse(R"([{"ring": 1, "gap": 0, "hits": 2}])");
     LevelDescription level;
-    ASSERT_EQ(ParseLevelDescription(description, level), std::nullopt);
+    ASSERT_EQ(ParseLevelDescription(description, level).Problem(), std::nullopt);
     nlohmann::json document;
-    ASSERT_EQ(ExpandLevel(level, levelTemplate, document), std::nullopt);
-    ASSERT_EQ(game.engine().scenes().LoadSceneNow("Tuned",
-                                                  [&](Scene& scene) {
-                                                      ASSERT_EQ(BuildSceneFromJson(document, "tuned", scene,
-                                                                                   game.engine().assets()),
-                                                                std::nullopt);
-                                                  }),
+    ASSERT_EQ(ExpandLevel(level, levelTemplate, document).Problem(), std::nullopt);
+    ASSERT_EQ(game.engine()
+                  .scenes()
+                  .LoadSceneNow(
+                      "Tuned",
+                      [&](Scene& scene) {
+                          ASSERT_EQ(
+                              BuildSceneFromJson(document, "tuned", scene, game.engine().assets()).Problem(),
+                              std::nullopt);
+                      })
+                  .Problem(),
               std::nullopt);
 
     GameObject* maze = game.activeScene().Find("Maze");
@@ -194,7 +198,7 @@ TEST(LevelDescription, WallsAreTunedOnceInTheTemplateForRingsSpokesAndGapBoxes) 
 // A level starts with the sound sources its balls' hits need, so none is made while it plays.
 TEST(LevelDescription, TheSoundPoolIsSizedForTheBalls) {
     nlohmann::json levelTemplate;
-    ASSERT_EQ(ReadCheckedJson(HeadlessGame::SourceDir() + "/" + kLevelTemplatePath, levelTemplate),
+    ASSERT_EQ(ReadCheckedJson(HeadlessGame::SourceDir() + "/" + kLevelTemplatePath, levelTemplate).Problem(),
               std::nullopt);
     struct Case {
         std::size_t balls;
@@ -214,10 +218,10 @@ TEST(LevelDescription, TheSoundPoolIsSizedForTheBalls) {
         ASSERT_EQ((*manager)["type"], "SoundEffectsManager");
         if (c.templatePool >= 0) (*manager)["poolSize"] = c.templatePool;
         LevelDescription level;
-        ASSERT_EQ(ParseLevelDescription(Minimal(), level), std::nullopt);
+        ASSERT_EQ(ParseLevelDescription(Minimal(), level).Problem(), std::nullopt);
         level.balls.assign(c.balls, level.balls.front());
         nlohmann::json document;
-        ASSERT_EQ(ExpandLevel(level, withPool, document), std::nullopt);
+        ASSERT_EQ(ExpandLevel(level, withPool, document).Problem(), std::nullopt);
         for (const nlohmann::json& object : document["objects"]) {
             if (object.value("name", "") != "Sounds") continue;
             const nlohmann::json& expanded = object["components"][0];
@@ -232,14 +236,14 @@ TEST(LevelDescription, TheSoundPoolIsSizedForTheBalls) {
 
 TEST(LevelDescription, TheSetsLookDressesTheBoardAndTheWallsUnlessTheLevelNamesItsOwn) {
     nlohmann::json levelTemplate;
-    ASSERT_EQ(ReadCheckedJson(HeadlessGame::SourceDir() + "/" + kLevelTemplatePath, levelTemplate),
+    ASSERT_EQ(ReadCheckedJson(HeadlessGame::SourceDir() + "/" + kLevelTemplatePath, levelTemplate).Problem(),
               std::nullopt);
     LevelDescription level;
-    ASSERT_EQ(ParseLevelDescription(Minimal(), level), std::nullopt);
+    ASSERT_EQ(ParseLevelDescription(Minimal(), level).Problem(), std::nullopt);
     const LevelTheme theme{glm::vec3(0.1f, 0.2f, 0.3f), "assets/materials/boards/Grove.json"};
     const auto mazeOf = [&](const LevelDescription& described) {
         nlohmann::json document;
-        EXPECT_EQ(ExpandLevel(described, levelTemplate, document, theme), std::nullopt);
+        EXPECT_EQ(ExpandLevel(described, levelTemplate, document, theme).Problem(), std::nullopt);
         for (const nlohmann::json& object : document["objects"]) {
             if (object.value("name", "") == "Maze") return object["components"][0];
         }
@@ -269,7 +273,7 @@ TEST(LevelDescription, OnlyNumberedLevelFilesHaveALevelNumber) {
 /// Every level of the build list, loaded as the game loads it.
 class ShippedLevels : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_FALSE(game.engine().scenes().LoadBuildList("content/build.json")); }
+    void SetUp() override { ASSERT_TRUE(game.engine().scenes().LoadBuildList("content/build.json").IsOk()); }
     /// content/levels/Level_07.json for level 7.
     static std::string LevelPath(int number) {
         return std::string(kLevelFolder) + (number < 10 ? "Level_0" : "Level_") + std::to_string(number) +
@@ -302,7 +306,7 @@ TEST_F(ShippedLevels, FiftyLevelsFollowTheEndlessLevelAtConsecutiveIndexes) {
 TEST_F(ShippedLevels, EachBuildsItsMazeBallsAndLimits) {
     for (int index : Levels()) {
         SCOPED_TRACE(game.engine().scenes().GetScenePathByBuildIndex(index));
-        ASSERT_EQ(game.engine().scenes().LoadSceneNow(index), std::nullopt);
+        ASSERT_EQ(game.engine().scenes().LoadSceneNow(index).Problem(), std::nullopt);
         game.RunFrames(1);
         Scene& scene = game.activeScene();
         GameObject* maze = scene.Find("Maze");
@@ -361,7 +365,7 @@ TEST_F(ShippedLevels, ALevelIsBuiltInTheLookOfItsSet) {
     for (const LevelSet& set : sets.sets) {
         const int number = set.LastLevel();
         SCOPED_TRACE(LevelPath(number));
-        ASSERT_EQ(game.engine().scenes().LoadSceneNow(Levels().front() + number - 1), std::nullopt);
+        ASSERT_EQ(game.engine().scenes().LoadSceneNow(Levels().front() + number - 1).Problem(), std::nullopt);
         Maze* maze = game.activeScene().Find("Maze")->GetComponent<Maze>();
         ASSERT_NE(maze->floorMaterial, nullptr);
         EXPECT_NE(maze->floorMaterial->name.find(set.board), std::string::npos) << maze->floorMaterial->name;
@@ -393,9 +397,9 @@ TEST_F(ShippedLevels, EachNewMechanismIsIntroducedAloneWithAHint) {
     for (int number = 1; number <= static_cast<int>(Levels().size()); ++number) {
         SCOPED_TRACE(LevelPath(number));
         nlohmann::json document;
-        ASSERT_EQ(ReadCheckedJson(LevelPath(number), document), std::nullopt);
+        ASSERT_EQ(ReadCheckedJson(LevelPath(number), document).Problem(), std::nullopt);
         LevelDescription level;
-        ASSERT_EQ(ParseLevelDescription(document["level"], level), std::nullopt);
+        ASSERT_EQ(ParseLevelDescription(document["level"], level).Problem(), std::nullopt);
         std::vector<std::string> fresh;
         for (const std::string& kind : MechanismsOf(level)) {
             if (known.insert(kind).second) fresh.push_back(kind);
@@ -411,7 +415,7 @@ TEST_F(ShippedLevels, EachNewMechanismIsIntroducedAloneWithAHint) {
 }
 
 TEST_F(ShippedLevels, TheFirstIsAOneRingTutorialWithAHint) {
-    ASSERT_EQ(game.engine().scenes().LoadSceneNow(Levels().front()), std::nullopt);
+    ASSERT_EQ(game.engine().scenes().LoadSceneNow(Levels().front()).Problem(), std::nullopt);
     game.RunFrames(1);
     Scene& scene = game.activeScene();
     EXPECT_EQ(scene.Find("Maze")->GetComponent<Maze>()->rings.size(), 1u);
@@ -424,7 +428,7 @@ TEST_F(ShippedLevels, TheFirstIsAOneRingTutorialWithAHint) {
 TEST_F(ShippedLevels, ATurningRingIsAKinematicBodyThatRotates) {
     int turning = -1;
     for (int index : Levels()) {
-        ASSERT_EQ(game.engine().scenes().LoadSceneNow(index), std::nullopt);
+        ASSERT_EQ(game.engine().scenes().LoadSceneNow(index).Problem(), std::nullopt);
         for (const MazeRing& ring : game.activeScene().Find("Maze")->GetComponent<Maze>()->rings) {
             if (ring.rotationSpeed != 0.0f && turning < 0) turning = index;
         }

@@ -25,10 +25,10 @@ using testing::HeadlessGame;
 
 class LevelFlow : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_FALSE(game.engine().scenes().LoadBuildList("content/build.json")); }
+    void SetUp() override { ASSERT_TRUE(game.engine().scenes().LoadBuildList("content/build.json").IsOk()); }
 
     void Open(int buildIndex) {
-        ASSERT_EQ(game.engine().scenes().LoadSceneNow(buildIndex), std::nullopt);
+        ASSERT_EQ(game.engine().scenes().LoadSceneNow(buildIndex).Problem(), std::nullopt);
         game.RunFrames(2, 0.1);
     }
     void Click(const std::string& path) {

@@ -107,7 +107,7 @@ TEST(LevelSets, TheShippedSetsHoldEveryLevelOfTheBuildList) {
     LevelSets sets;
     ASSERT_TRUE(ReadLevelSets(HeadlessGame::SourceDir() + "/" + kLevelSetsPath, sets));
     SceneManager& scenes = game.engine().scenes();
-    ASSERT_FALSE(scenes.LoadBuildList("content/build.json"));
+    ASSERT_TRUE(scenes.LoadBuildList("content/build.json").IsOk());
     int levels = 0;
     for (int i = 0; i < scenes.sceneCountInBuildSettings(); ++i) {
         if (IsLevelPath(scenes.GetScenePathByBuildIndex(i))) ++levels;

@@ -31,10 +31,12 @@ TEST(MazeGenerator, TheSameSeedBuildsTheSameMazeByteForByte) {
         EXPECT_EQ(first, LevelDescriptionToJson(GenerateMaze(seed)).dump()) << seed;
         ASSERT_TRUE(ChooseGeneratedMaze(assets, MazeCodeOf(seed)));
         nlohmann::json a, b;
-        ASSERT_FALSE(ExpandDocument({{"generatedMaze", nlohmann::json::object()}},
-                                    "content/scenes/DailyMaze.json", assets, a));
-        ASSERT_FALSE(ExpandDocument({{"generatedMaze", nlohmann::json::object()}},
-                                    "content/scenes/DailyMaze.json", assets, b));
+        ASSERT_TRUE(ExpandDocument({{"generatedMaze", nlohmann::json::object()}},
+                                   "content/scenes/DailyMaze.json", assets, a)
+                        .IsOk());
+        ASSERT_TRUE(ExpandDocument({{"generatedMaze", nlohmann::json::object()}},
+                                   "content/scenes/DailyMaze.json", assets, b)
+                        .IsOk());
         EXPECT_EQ(a.dump(), b.dump()) << seed;
     }
     // Neighbouring seeds are different mazes.
@@ -51,8 +53,8 @@ TEST(MazeGenerator, EveryGeneratedMazeIsAValidLevelWithAWayInForEveryBall) {
     for (std::uint32_t seed = 0; seed < 2000; ++seed) {
         const LevelDescription maze = GenerateMaze(seed * 523u);
         LevelDescription read;
-        const auto problem = ParseLevelDescription(LevelDescriptionToJson(maze), read);
-        ASSERT_FALSE(problem) << "seed " << seed * 523u << ": " << *problem;
+        const Status problem = ParseLevelDescription(LevelDescriptionToJson(maze), read);
+        ASSERT_TRUE(problem.IsOk()) << "seed " << seed * 523u << ": " << problem.Reason();
         ASSERT_TRUE(EveryBallReachesGoal(maze)) << "seed " << seed * 523u;
         ASSERT_EQ(maze.balls.size(), static_cast<std::size_t>(kGeneratedMazeBalls));
         ASSERT_TRUE(maze.endless);

@@ -20,7 +20,7 @@ using testing::ScriptedInput;
 
 class MechanismsInPlay : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_FALSE(game.engine().scenes().LoadBuildList("content/build.json")); }
+    void SetUp() override { ASSERT_TRUE(game.engine().scenes().LoadBuildList("content/build.json").IsOk()); }
 
     /// Replays the level's script plus the seconds the verdict needs, calling `watch` after
     /// every frame; true when the level was won.
@@ -33,7 +33,7 @@ protected:
         }
         ScriptedInput input(game, script);
         const int index = game.engine().scenes().GetBuildIndexByName(level);
-        if (game.engine().scenes().LoadSceneNow(index)) return false;
+        if (!game.engine().scenes().LoadSceneNow(index).IsOk()) return false;
         const int frames = static_cast<int>((script.duration() + 4.0) / input.frameSeconds());
         for (int i = 0; i < frames; ++i) {
             input.Run(1);

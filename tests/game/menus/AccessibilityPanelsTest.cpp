@@ -26,8 +26,8 @@ using testing::ScriptedInput;
 class AccessPanels : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(game.engine().scenes().LoadBuildList("content/build.json"));
-        ASSERT_EQ(game.engine().scenes().LoadSceneNow(0), std::nullopt);
+        ASSERT_TRUE(game.engine().scenes().LoadBuildList("content/build.json").IsOk());
+        ASSERT_EQ(game.engine().scenes().LoadSceneNow(0).Problem(), std::nullopt);
         input.Run(3);
     }
     GameObject* Find(const std::string& path) {

@@ -26,11 +26,11 @@ class AdScenes : public ::testing::Test {
 protected:
     void SetUp() override {
         AdNetwork::SetCurrent(&network);
-        ASSERT_FALSE(game.engine().scenes().LoadBuildList("content/build.json"));
+        ASSERT_TRUE(game.engine().scenes().LoadBuildList("content/build.json").IsOk());
     }
     void TearDown() override { AdNetwork::SetCurrent(nullptr); }
     void Open(int buildIndex) {
-        ASSERT_EQ(game.engine().scenes().LoadSceneNow(buildIndex), std::nullopt);
+        ASSERT_EQ(game.engine().scenes().LoadSceneNow(buildIndex).Problem(), std::nullopt);
         game.RunFrames(3, 0.1);
     }
     GameObject* Find(const std::string& path) {

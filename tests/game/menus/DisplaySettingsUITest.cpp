@@ -34,9 +34,9 @@ public:
 class DisplayPanel : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(game.engine().scenes().LoadBuildList("content/build.json"));
+        ASSERT_TRUE(game.engine().scenes().LoadBuildList("content/build.json").IsOk());
         game.engine().app().backend = &window;
-        ASSERT_EQ(game.engine().scenes().LoadSceneNow(0), std::nullopt);
+        ASSERT_EQ(game.engine().scenes().LoadSceneNow(0).Problem(), std::nullopt);
         game.RunFrames(3, 0.1);
     }
     void TearDown() override { game.engine().app().backend = nullptr; }

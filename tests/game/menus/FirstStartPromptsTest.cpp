@@ -22,7 +22,7 @@ using testing::HeadlessGame;
 
 class FirstStart : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_FALSE(game.engine().scenes().LoadBuildList("content/build.json")); }
+    void SetUp() override { ASSERT_TRUE(game.engine().scenes().LoadBuildList("content/build.json").IsOk()); }
     void TearDown() override {
         LocalNotifications::SetCurrent(nullptr);
         RandomNotification::ResetForTests();
@@ -34,7 +34,7 @@ protected:
         schedule = std::make_unique<ReminderSchedule>(game.dataPath());
         schedule->SetPrompt(&ReminderPermissionUI::Ask);
         LocalNotifications::SetCurrent(schedule.get());
-        ASSERT_EQ(game.engine().scenes().LoadSceneNow(0), std::nullopt);
+        ASSERT_EQ(game.engine().scenes().LoadSceneNow(0).Problem(), std::nullopt);
     }
     GameObject* Find(const std::string& path) {
         GameObject* object = game.activeScene().Find(path);

@@ -19,8 +19,8 @@ using testing::HeadlessGame;
 class GeneratedMazePanelScene : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(game.engine().scenes().LoadBuildList("content/build.json"));
-        ASSERT_EQ(game.engine().scenes().LoadSceneNow(0), std::nullopt);
+        ASSERT_TRUE(game.engine().scenes().LoadBuildList("content/build.json").IsOk());
+        ASSERT_EQ(game.engine().scenes().LoadSceneNow(0).Problem(), std::nullopt);
         game.RunFrames(3, 0.1);
         Find("UI/Play")->GetComponent<Button>()->onClick.Raise();
         game.RunFrames(3, 0.1);

@@ -33,7 +33,7 @@ protected:
         network.Connect(server.Url(), game.engine().mainThread(),
                         (std::filesystem::path(game.dataPath()) / "ads-cache").string());
         AdNetwork::SetCurrent(&network);
-        ASSERT_FALSE(game.engine().scenes().LoadBuildList("content/build.json"));
+        ASSERT_TRUE(game.engine().scenes().LoadBuildList("content/build.json").IsOk());
     }
     void TearDown() override {
         network.Disconnect();
@@ -65,7 +65,7 @@ protected:
 };
 
 TEST_F(HouseAdScenes, ALostLevelWatchesTheExtraTimeClipToTheEndThenGoesOnAndCanBeWon) {
-    ASSERT_EQ(game.engine().scenes().LoadSceneNow(kFirstLevel), std::nullopt);
+    ASSERT_EQ(game.engine().scenes().LoadSceneNow(kFirstLevel).Problem(), std::nullopt);
     ASSERT_TRUE(Play([&] { return network.Rewarded().IsLoaded(); }, 10));
     ASSERT_TRUE(game.RunUntil([&] { return TImeManager::instance->timeOverInvoked; }, 20000, 0.1));
     game.RunFrames(2, 0.1);
@@ -103,7 +103,7 @@ TEST_F(HouseAdScenes, ALostLevelWatchesTheExtraTimeClipToTheEndThenGoesOnAndCanB
 }
 
 TEST_F(HouseAdScenes, TheMenuAsksOnceAndThePolicyPanelOpensTheChoicesAgain) {
-    ASSERT_EQ(game.engine().scenes().LoadSceneNow(0), std::nullopt);
+    ASSERT_EQ(game.engine().scenes().LoadSceneNow(0).Problem(), std::nullopt);
     game.RunFrames(3, 0.1);
     AdPrivacyDialog* first = network.privacyDialog();
     ASSERT_NE(first, nullptr);  // the first start asks

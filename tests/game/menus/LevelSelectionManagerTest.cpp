@@ -26,7 +26,7 @@ constexpr int kPerPage = 4;
 /// A profile store, then a level map built in code whose page 0 is shown.
 struct LevelMap {
     explicit LevelMap(int pages = 3) {
-        EXPECT_EQ(game.engine().scenes().SetBuildList(test::MenuBuildList()), std::nullopt);
+        EXPECT_EQ(game.engine().scenes().SetBuildList(test::MenuBuildList()).Problem(), std::nullopt);
         profile = test::LoadProfileScene(game);
         game.LoadScene([&](Scene& scene) {
             scene.CreateObject("Loader")->AddComponent<Luvora_SceneManager>()->fadeDuration = 0;

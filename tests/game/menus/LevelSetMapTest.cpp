@@ -22,7 +22,7 @@ using testing::HeadlessGame;
 TEST(LevelSetMap, ABuildListShorterThanTheSetsEndsTheMapAtItsLastLevel) {
     HeadlessGame game;
     SceneManager& scenes = game.engine().scenes();
-    ASSERT_FALSE(scenes.LoadBuildList("content/build.json"));
+    ASSERT_TRUE(scenes.LoadBuildList("content/build.json").IsOk());
     int lastLevel = 0;
     for (int i = 0; i < scenes.sceneCountInBuildSettings(); ++i) {
         if (IsLevelPath(scenes.GetScenePathByBuildIndex(i))) lastLevel = i;
@@ -52,7 +52,8 @@ TEST(LevelSetMap, ABuildListShorterThanTheSetsEndsTheMapAtItsLastLevel) {
     });
     game.RunFrames(1);
     ASSERT_NE(SaveManager::instance.Get(), nullptr);
-    SaveManager::instance->currentLevel = lastLevel + 1;  // everything won: the map would open on the last set
+    SaveManager::instance->currentLevel =
+        lastLevel + 1;  // everything won: the map would open on the last set
     game.activeScene().Find("Panel")->SetActive(true);
     game.RunFrames(2);
 

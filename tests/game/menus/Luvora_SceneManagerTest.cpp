@@ -27,8 +27,8 @@ using testing::HeadlessGame;
 class LoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(scenes().SetBuildList(test::MenuBuildList()), std::nullopt);
-        ASSERT_EQ(scenes().LoadSceneNow(0), std::nullopt);
+        ASSERT_EQ(scenes().SetBuildList(test::MenuBuildList()).Problem(), std::nullopt);
+        ASSERT_EQ(scenes().LoadSceneNow(0).Problem(), std::nullopt);
     }
     SceneManager& scenes() { return game.engine().scenes(); }
     Luvora_SceneManager& loader() { return *Luvora_SceneManager::instance; }
@@ -76,7 +76,7 @@ class RefusedRequest : public LoaderTest, public ::testing::WithParamInterface<R
 TEST_P(RefusedRequest, WarnsAndNeitherAsksForAnAdNorLoads) {
     const RefusedCase& c = GetParam();
     if (c.activeScene != 0) {
-        ASSERT_EQ(scenes().LoadSceneNow(c.activeScene), std::nullopt);
+        ASSERT_EQ(scenes().LoadSceneNow(c.activeScene).Problem(), std::nullopt);
     }
     device.reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     AdDisplayManager* pacing = AddAds(1, 1);
@@ -275,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(FadeDurations, SurvivingLoader, ::testing::Values(0.0f,
 // panel and stays free for the next request.
 TEST(LoaderRefusedByTheEngine, ReloadOfASceneOutsideTheBuildListLeavesTheLoaderFree) {
     HeadlessGame game;
-    ASSERT_EQ(game.engine().scenes().SetBuildList(test::MenuBuildList()), std::nullopt);
+    ASSERT_EQ(game.engine().scenes().SetBuildList(test::MenuBuildList()).Problem(), std::nullopt);
     Luvora_SceneManager* loader = nullptr;
     game.LoadScene([&](Scene& scene) {
         loader = scene.CreateObject("Loader")->AddComponent<Luvora_SceneManager>();

@@ -24,9 +24,9 @@ using testing::HeadlessGame;
 
 class MainMenuScene : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_FALSE(game.engine().scenes().LoadBuildList("content/build.json")); }
+    void SetUp() override { ASSERT_TRUE(game.engine().scenes().LoadBuildList("content/build.json").IsOk()); }
     void Open() {
-        ASSERT_EQ(game.engine().scenes().LoadSceneNow(0), std::nullopt);
+        ASSERT_EQ(game.engine().scenes().LoadSceneNow(0).Problem(), std::nullopt);
         game.RunFrames(3, 0.1);
     }
     GameObject* Find(const std::string& path) {

@@ -47,8 +47,8 @@ class MenuKeys : public ::testing::Test {
 protected:
     explicit MenuKeys(int buildIndex = 0) : buildIndex_(buildIndex) {}
     void SetUp() override {
-        ASSERT_FALSE(game.engine().scenes().LoadBuildList("content/build.json"));
-        ASSERT_EQ(game.engine().scenes().LoadSceneNow(buildIndex_), std::nullopt);
+        ASSERT_TRUE(game.engine().scenes().LoadBuildList("content/build.json").IsOk());
+        ASSERT_EQ(game.engine().scenes().LoadSceneNow(buildIndex_).Problem(), std::nullopt);
         input.Run(4);
         navigator = game.activeScene().Find("UI")->GetComponent<MenuNavigator>();
         ASSERT_NE(navigator, nullptr);

@@ -402,7 +402,7 @@ std::optional<std::string> BuildGenerator(HeadlessGame& game, const nlohmann::js
            {"components", {{{"type", "Endless_LevelGenerate"}, {"TypesOfMazeBall", {shape}}}}}}}}};
     std::optional<std::string> error;
     game.LoadScene([&](Scene& scene) {
-        error = BuildSceneFromJson(document, "endless.json", scene, game.engine().assets());
+        error = BuildSceneFromJson(document, "endless.json", scene, game.engine().assets()).Problem();
     });
     return error;
 }
@@ -438,8 +438,8 @@ TEST(EndlessDocument, ShapeRecordWithAMisspelledKeyIsRefusedByName) {
 /// seconds of rolling every ball still on the board (none was placed inside a wall).
 TEST(ShippedEndless, EveryShapeBuildsWithTheMostBallsThePanelOffers) {
     HeadlessGame game;
-    ASSERT_FALSE(game.engine().scenes().LoadBuildList("content/build.json"));
-    ASSERT_EQ(game.engine().scenes().LoadSceneNow(0), std::nullopt);
+    ASSERT_TRUE(game.engine().scenes().LoadBuildList("content/build.json").IsOk());
+    ASSERT_EQ(game.engine().scenes().LoadSceneNow(0).Problem(), std::nullopt);
     game.RunFrames(1);
     const auto* panel = game.activeScene().Find("UI/PlayPanel/Endless");
     ASSERT_NE(panel, nullptr);
@@ -456,7 +456,7 @@ TEST(ShippedEndless, EveryShapeBuildsWithTheMostBallsThePanelOffers) {
         profile.EndlessLevel_ShapeSelectedIndex = static_cast<std::int32_t>(s);
         profile.EndlessLevel_BallsSelectedNumber = maxBall;
         profile.Save();
-        ASSERT_EQ(game.engine().scenes().LoadSceneNow(1), std::nullopt);
+        ASSERT_EQ(game.engine().scenes().LoadSceneNow(1).Problem(), std::nullopt);
         game.RunFrames(150, 0.02);  // three seconds of rolling toward the gravity changer
         const auto* generator =
             game.activeScene().Find("LevelGenerate")->GetComponent<Endless_LevelGenerate>();
@@ -478,7 +478,7 @@ TEST(ShippedEndless, EveryShapeBuildsWithTheMostBallsThePanelOffers) {
         }
         EXPECT_EQ(game.activeScene().Find("Goal")->GetComponent<LevelCompleteManager>()->TotalBall, maxBall);
         EXPECT_FALSE(game.log().Contains("Endless_LevelGenerate"));
-        ASSERT_EQ(game.engine().scenes().LoadSceneNow(0), std::nullopt);
+        ASSERT_EQ(game.engine().scenes().LoadSceneNow(0).Problem(), std::nullopt);
         game.RunFrames(1);
     }
 }

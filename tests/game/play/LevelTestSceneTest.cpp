@@ -29,7 +29,7 @@ protected:
         AnalyticsManager::ResetReadinessForTests();
         analytics = std::make_unique<LocalAnalyticsService>(game.dataPath());
         AnalyticsService::SetCurrent(analytics.get());
-        ASSERT_FALSE(game.engine().scenes().LoadBuildList("content/build.json"));
+        ASSERT_TRUE(game.engine().scenes().LoadBuildList("content/build.json").IsOk());
         buildIndex = game.engine().scenes().GetBuildIndexByName("Level_Test");
         ASSERT_GE(buildIndex, 0);
     }
@@ -40,7 +40,7 @@ protected:
     }
 
     void Start() {
-        ASSERT_FALSE(game.engine().scenes().LoadSceneNow(buildIndex));
+        ASSERT_TRUE(game.engine().scenes().LoadSceneNow(buildIndex).IsOk());
         store = SaveManager::instance.Get();
         ASSERT_NE(store, nullptr);
         coinsBefore = store->CurrentCoin;
@@ -108,7 +108,8 @@ TEST_F(LevelTestScene, RunningOutOfTimeCostsADeathAndLogsTimeOver) {
     const auto failed = lines.find("\"name\":\"level_failed\"");
     ASSERT_NE(failed, std::string::npos) << lines;
     const std::string line = lines.substr(failed, lines.find('\n', failed) - failed);
-    EXPECT_NE(line.find("{\"name\":\"reason\",\"type\":\"string\",\"value\":\"Time Over\"}"), std::string::npos)
+    EXPECT_NE(line.find("{\"name\":\"reason\",\"type\":\"string\",\"value\":\"Time Over\"}"),
+              std::string::npos)
         << line;
     EXPECT_NE(line.find("\"value\":" + std::to_string(buildIndex)), std::string::npos) << line;
 }

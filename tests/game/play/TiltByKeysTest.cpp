@@ -71,12 +71,12 @@ TEST_P(TiltByKeys, LevelOneIsWonByHeldArrowsWithinItsTime) {
     HeadlessGame game;
     HeldKeys keys(game.engine());
     keys.state.tiltRampSeconds = GetParam().rampSeconds;
-    ASSERT_FALSE(game.engine().scenes().LoadBuildList("content/build.json"));
-    ASSERT_EQ(game.engine().scenes().LoadSceneNow(0), std::nullopt);  // the profile, in tilt mode
+    ASSERT_TRUE(game.engine().scenes().LoadBuildList("content/build.json").IsOk());
+    ASSERT_EQ(game.engine().scenes().LoadSceneNow(0).Problem(), std::nullopt);  // the profile, in tilt mode
     game.RunFrames(2);
     SaveManager::instance->IsGyro = true;
     SaveManager::instance->Save();
-    ASSERT_EQ(game.engine().scenes().LoadSceneNow(2), std::nullopt);
+    ASSERT_EQ(game.engine().scenes().LoadSceneNow(2).Problem(), std::nullopt);
     game.RunFrames(1);
     GameObject* ballParent = game.activeScene().Find("BallParent");
     ASSERT_NE(ballParent, nullptr);

@@ -40,9 +40,9 @@ TEST(SkinCatalogue, AMalformedCatalogueIsRefusedNamingTheEntry) {
                     "skins[0]: colour"},
         }) {
         SkinCatalogue catalogue;
-        const auto problem = ParseSkinCatalogue(json::parse(r.document), catalogue);
-        ASSERT_TRUE(problem) << r.document;
-        EXPECT_NE(problem->find(r.message), std::string::npos) << *problem;
+        const Status problem = ParseSkinCatalogue(json::parse(r.document), catalogue);
+        ASSERT_FALSE(problem.IsOk()) << r.document;
+        EXPECT_NE(problem.Reason().find(r.message), std::string::npos) << problem.Reason();
     }
 }
 
@@ -63,7 +63,7 @@ TEST(SkinCatalogue, TheShippedCataloguesOfferSkinsWorthBuying) {
         const std::string root = testing::HeadlessGame::SourceDir() + "/";
         std::ifstream file(root + o.file);
         SkinCatalogue catalogue;
-        ASSERT_EQ(ParseSkinCatalogue(json::parse(file), catalogue), std::nullopt);
+        ASSERT_EQ(ParseSkinCatalogue(json::parse(file), catalogue).Problem(), std::nullopt);
         EXPECT_EQ(catalogue.kind, o.kind);
         EXPECT_GE(catalogue.skins.size(), o.atLeast);
         EXPECT_EQ(catalogue.skins.size() - catalogue.lookCount, o.videos);
