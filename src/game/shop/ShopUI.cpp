@@ -4,6 +4,9 @@
 #include "engine/TypeRegistry.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+
+#include <utility>
 
 namespace luvora {
 
@@ -13,7 +16,9 @@ LUVORA_COMPONENT(ShopUI) {
         .Field("BackGroundButton", &ShopUI::BackGroundButton)
         .Field("BallPanel", &ShopUI::BallPanel)
         .Field("MazePanel", &ShopUI::MazePanel)
-        .Field("BackGroundPanel", &ShopUI::BackGroundPanel);
+        .Field("BackGroundPanel", &ShopUI::BackGroundPanel)
+        .Field("tabColor", &ShopUI::tabColor)
+        .Field("chosenTabColor", &ShopUI::chosenTabColor);
     type.Operation("DisableALlPanel", &ShopUI::DisableALlPanel);
 }
 
@@ -26,6 +31,10 @@ void ShopUI::Awake() {
     if (MazeButton) mazeClick_ = MazeButton->onClick.Subscribe([this] { ShowTab(MazePanel.Get()); });
     if (BackGroundButton)
         backgroundClick_ = BackGroundButton->onClick.Subscribe([this] { ShowTab(BackGroundPanel.Get()); });
+}
+
+void ShopUI::Start() {
+    MarkShownTab();
 }
 
 void ShopUI::OnDestroy() {
@@ -50,6 +59,17 @@ void ShopUI::ShowTab(GameObject* panel) {
     Tweens::ScaleTo(panel->transform(), 1.0f, kGrowSeconds)
         .SetEase(Ease::OutBounce)
         .SetUpdate(UpdateMode::RealTime);
+    MarkShownTab();
+}
+
+void ShopUI::MarkShownTab() {
+    const std::pair<Button*, GameObject*> tabs[] = {{BallButton.Get(), BallPanel.Get()},
+                                                    {MazeButton.Get(), MazePanel.Get()},
+                                                    {BackGroundButton.Get(), BackGroundPanel.Get()}};
+    for (const auto& [button, panel] : tabs) {
+        Image* image = button ? button->gameObject().GetComponent<Image>() : nullptr;
+        if (image) image->color = panel && panel->activeSelf() ? chosenTabColor : tabColor;
+    }
 }
 
 }  // namespace luvora

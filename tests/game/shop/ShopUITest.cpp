@@ -3,6 +3,7 @@
 
 #include "engine/Time.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "game/core/GameManager.h"
 #include "support/HeadlessGame.h"
 
@@ -16,9 +17,14 @@ struct Tabs {
         game.LoadScene([&](Scene& scene) {
             scene.CreateObject("GameManager")->AddComponent<GameManager>();
             shop = scene.CreateObject("Shop")->AddComponent<ShopUI>();
-            shop->BallButton = scene.CreateObject("BallTab")->AddComponent<Button>();
-            shop->MazeButton = scene.CreateObject("MazeTab")->AddComponent<Button>();
-            shop->BackGroundButton = scene.CreateObject("BackgroundTab")->AddComponent<Button>();
+            auto tab = [&scene](const char* name) {
+                GameObject* object = scene.CreateObject(name);
+                object->AddComponent<Image>();
+                return object->AddComponent<Button>();
+            };
+            shop->BallButton = tab("BallTab");
+            shop->MazeButton = tab("MazeTab");
+            shop->BackGroundButton = tab("BackgroundTab");
             shop->BallPanel = scene.CreateObject("Balls");
             shop->MazePanel = scene.CreateObject("Mazes");
             shop->BackGroundPanel = scene.CreateObject("Backgrounds");
@@ -27,6 +33,10 @@ struct Tabs {
         });
         game.RunFrames(1);
         Time::SetTimeScale(0);  // the grow runs on real time
+    }
+    /// Whether `button`, a tab, has the chosen tab's colour.
+    bool Chosen(const Ref<Button>& button) const {
+        return button->gameObject().GetComponent<Image>()->color == shop->chosenTabColor;
     }
     static float Scale(const Ref<GameObject>& panel) { return panel->transform().localScale().x; }
 
@@ -39,6 +49,19 @@ TEST(ShopUI, PanelsKeepTheSceneStateUntilATabIsPressed) {
     EXPECT_TRUE(t.shop->BallPanel->activeSelf());
     EXPECT_FALSE(t.shop->MazePanel->activeSelf());
     EXPECT_FLOAT_EQ(Tabs::Scale(t.shop->BallPanel), 1.0f);
+}
+
+TEST(ShopUI, TheTabOfTheShownPanelStandsOut) {
+    Tabs t;
+    EXPECT_TRUE(t.Chosen(t.shop->BallButton));  // the panel the scene shows
+    EXPECT_FALSE(t.Chosen(t.shop->MazeButton));
+    t.shop->MazeButton->OnPointerClick();
+    EXPECT_FALSE(t.Chosen(t.shop->BallButton));
+    EXPECT_TRUE(t.Chosen(t.shop->MazeButton));
+    EXPECT_FALSE(t.Chosen(t.shop->BackGroundButton));
+    t.shop->BackGroundButton->OnPointerClick();
+    EXPECT_TRUE(t.Chosen(t.shop->BackGroundButton));
+    EXPECT_FALSE(t.Chosen(t.shop->MazeButton));
 }
 
 TEST(ShopUI, TheShownPanelsTabGrowsItAgainFromNothing) {
