@@ -146,12 +146,13 @@ Status DesktopPlatform::Start() {
               (2 * quality_.shadowKernel + 1) * (2 * quality_.shadowKernel + 1));
 
     scene_ = std::make_unique<SceneRenderer>();
-    if (auto error = scene_->Init(quality_.shadowMapSize, quality_.shadowKernel)) {
-        return Status::Failure("luvora: cannot build the renderer: " + *error);
+    if (Status built = scene_->Init(quality_.shadowMapSize, quality_.shadowKernel); !built) {
+        return Status::Failure("luvora: cannot build the renderer: " + built.Reason());
     }
     target_ = std::make_unique<FrameTarget>(quality_.samples);
     ui_ = std::make_unique<UiLayer>();
-    if (auto error = ui_->Init()) return Status::Failure("luvora: cannot build the UI renderer: " + *error);
+    if (Status built = ui_->Init(); !built)
+        return Status::Failure("luvora: cannot build the UI renderer: " + built.Reason());
 
     sdlInput_ = std::make_unique<SdlInput>(input_);
     sdlInput_->OpenDevices();

@@ -8,20 +8,21 @@
 namespace luvora::platform {
 
 namespace {
-std::optional<std::string> Compile(GLenum stage, const char* source, GLuint& out) {
+Status Compile(GLenum stage, const char* source, GLuint& out) {
     out = glCreateShader(stage);
     glShaderSource(out, 1, &source, nullptr);
     glCompileShader(out);
     GLint ok = 0;
     glGetShaderiv(out, GL_COMPILE_STATUS, &ok);
-    if (ok) return std::nullopt;
+    if (ok) return Status::Ok();
     GLint length = 0;
     glGetShaderiv(out, GL_INFO_LOG_LENGTH, &length);
     std::vector<char> log(static_cast<std::size_t>(length > 0 ? length : 1));
     glGetShaderInfoLog(out, length, nullptr, log.data());
     glDeleteShader(out);
     out = 0;
-    return std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+    return Status::Failure(std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                           " shader: " + log.data());
 }
 }  // namespace
 
@@ -29,12 +30,12 @@ GlProgram::~GlProgram() {
     if (program_) glDeleteProgram(program_);
 }
 
-std::optional<std::string> GlProgram::Build(const char* vertexSource, const char* fragmentSource) {
+Status GlProgram::Build(const char* vertexSource, const char* fragmentSource) {
     GLuint vertex = 0, fragment = 0;
-    if (auto error = Compile(GL_VERTEX_SHADER, vertexSource, vertex)) return error;
-    if (auto error = Compile(GL_FRAGMENT_SHADER, fragmentSource, fragment)) {
+    if (Status compiled = Compile(GL_VERTEX_SHADER, vertexSource, vertex); !compiled) return compiled;
+    if (Status compiled = Compile(GL_FRAGMENT_SHADER, fragmentSource, fragment); !compiled) {
         glDeleteShader(vertex);
-        return error;
+        return compiled;
     }
     program_ = glCreateProgram();
     glAttachShader(program_, vertex);
@@ -48,12 +49,12 @@ std::optional<std::string> GlProgram::Build(const char* vertexSource, const char
     glDeleteShader(fragment);
     GLint ok = 0;
     glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (ok) return std::nullopt;
+    if (ok) return Status::Ok();
     char log[2048] = {};
     glGetProgramInfoLog(program_, sizeof log, nullptr, log);
     glDeleteProgram(program_);
     program_ = 0;
-    return std::string("link: ") + log;
+    return Status::Failure(std::string("link: ") + log);
 }
 
 GLint GlProgram::Location(const char* name) {

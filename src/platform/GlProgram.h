@@ -1,10 +1,11 @@
 // A linked GLSL program with cached uniform locations.
 #pragma once
 
+#include "engine/Status.h"
+
 #include <epoxy/gl.h>
 #include <glm/glm.hpp>
 
-#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -20,7 +21,7 @@ public:
     GlProgram& operator=(const GlProgram&) = delete;
 
     /// Compiles and links; the error names the stage and repeats the driver's log.
-    std::optional<std::string> Build(const char* vertexSource, const char* fragmentSource);
+    Status Build(const char* vertexSource, const char* fragmentSource);
     void Use() const { glUseProgram(program_); }
     GLuint id() const { return program_; }
 

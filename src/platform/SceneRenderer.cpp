@@ -166,6 +166,11 @@ glm::vec3 SkyColor(glm::vec3 d, glm::vec3 top, glm::vec3 horizon) {
     return glm::mix(horizon * 0.6f, ground, glm::smoothstep(0.0f, 0.35f, -d.y)) * line;
 }
 
+/// A program's build, its failure named after the program: "sky vertex shader: ...".
+Status Named(const char* program, Status built) {
+    return built ? built : Status::Failure(std::string(program) + " " + built.Reason());
+}
+
 }  // namespace
 
 SceneRenderer::~SceneRenderer() {
@@ -179,15 +184,15 @@ SceneRenderer::~SceneRenderer() {
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
 }
 
-std::optional<std::string> SceneRenderer::Init(int shadowMapSize, int shadowKernel) {
+Status SceneRenderer::Init(int shadowMapSize, int shadowKernel) {
     shadowMapSize_ = shadowMapSize;
     shadowKernel_ = shadowKernel;
-    if (auto error = lit_.Build(kLitVertex, kLitFragment)) return "lit " + *error;
-    if (auto error = depth_.Build(kDepthVertex, kDepthFragment)) return "shadow " + *error;
-    if (auto error = sky_.Build(kSkyVertex, kSkyFragment)) return "sky " + *error;
-    if (auto error = glow_.Build(kGlowVertex, kGlowFragment)) return "glow " + *error;
-    if (auto error = blur_.Build(kSkyVertex, kBlurFragment)) return "blur " + *error;
-    if (auto error = composite_.Build(kSkyVertex, kCompositeFragment)) return "composite " + *error;
+    if (Status s = Named("lit", lit_.Build(kLitVertex, kLitFragment)); !s) return s;
+    if (Status s = Named("shadow", depth_.Build(kDepthVertex, kDepthFragment)); !s) return s;
+    if (Status s = Named("sky", sky_.Build(kSkyVertex, kSkyFragment)); !s) return s;
+    if (Status s = Named("glow", glow_.Build(kGlowVertex, kGlowFragment)); !s) return s;
+    if (Status s = Named("blur", blur_.Build(kSkyVertex, kBlurFragment)); !s) return s;
+    if (Status s = Named("composite", composite_.Build(kSkyVertex, kCompositeFragment)); !s) return s;
     glGenTextures(1, &environment_);
     resources_.emplace();
     glGenVertexArrays(1, &emptyVao_);
@@ -209,8 +214,8 @@ std::optional<std::string> SceneRenderer::Init(int shadowMapSize, int shadowKern
     glReadBuffer(GL_NONE);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!complete) return std::string("the shadow map framebuffer is incomplete");
-    return std::nullopt;
+    if (!complete) return Status::Failure("the shadow map framebuffer is incomplete");
+    return Status::Ok();
 }
 
 void SceneRenderer::Draw(const RenderFrame& frame, glm::ivec2 size) {

@@ -1,6 +1,7 @@
 // Draws a RenderFrame with OpenGL: sky, shadow map, lit meshes, transparent meshes, glow.
 #pragma once
 
+#include "engine/Status.h"
 #include "engine/render/RenderFrame.h"
 #include "platform/GlProgram.h"
 #include "platform/GlResources.h"
@@ -20,7 +21,7 @@ public:
 
     /// Builds the shaders and the shadow map of `shadowMapSize` texels per side, softened over
     /// (2 x shadowKernel + 1)^2 filtered taps; an error names the failing shader.
-    std::optional<std::string> Init(int shadowMapSize = 2048, int shadowKernel = 1);
+    Status Init(int shadowMapSize = 2048, int shadowKernel = 1);
     int shadowMapSize() const { return shadowMapSize_; }
     /// Draws into the bound framebuffer of `size` pixels.
     void Draw(const RenderFrame& frame, glm::ivec2 size);

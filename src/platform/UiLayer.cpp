@@ -82,7 +82,7 @@ UiLayer::~UiLayer() {
     textures_.reset();
 }
 
-std::optional<std::string> UiLayer::Init(const std::string& fontPath) {
+Status UiLayer::Init(const std::string& fontPath) {
     IMGUI_CHECKVERSION();
     context_ = ImGui::CreateContext();
     ImGui::SetCurrentContext(context_);
@@ -111,7 +111,7 @@ std::optional<std::string> UiLayer::Init(const std::string& fontPath) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     io.Fonts->SetTexID(reinterpret_cast<ImTextureID>(static_cast<std::intptr_t>(fontTexture_)));
 
-    if (auto buildError = program_.Build(kVertex, kFragment)) return *buildError;
+    if (Status built = program_.Build(kVertex, kFragment); !built) return built;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
@@ -127,7 +127,7 @@ std::optional<std::string> UiLayer::Init(const std::string& fontPath) {
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(ImDrawVert, col)));
     glBindVertexArray(0);
     textures_.emplace();
-    return std::nullopt;
+    return Status::Ok();
 }
 
 void UiLayer::RoutePointers(InputState& input, glm::vec2 screen) {

@@ -1,6 +1,7 @@
 // The 2D layer over the scene: the UI canvases, the help overlay, drawn with Dear ImGui lists.
 #pragma once
 
+#include "engine/Status.h"
 #include "engine/input/InputState.h"
 #include "engine/render/Texture.h"
 #include "platform/GlProgram.h"
@@ -34,7 +35,7 @@ public:
     UiLayer& operator=(const UiLayer&) = delete;
 
     /// Makes the font atlas and the GL program; a missing font warns and uses the built-in one.
-    std::optional<std::string> Init(const std::string& fontPath = kFontPath);
+    Status Init(const std::string& fontPath = kFontPath);
     /// Gives this frame's pointers to the UI; fingers that begin on it are kept from gameplay.
     void RoutePointers(InputState& input, glm::vec2 screen);
     /// Draws the UI into the bound framebuffer of `size` pixels, with the `help` line (the
