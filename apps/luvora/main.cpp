@@ -4,6 +4,7 @@
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
+#include "engine/Status.h"
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/input/InputScriptRecorder.h"
 #include "engine/ui/Text.h"
@@ -114,8 +115,8 @@ class DesktopReminderPresenter : public luvora::NotificationPresenter {
 public:
     explicit DesktopReminderPresenter(const std::string& contentRoot)
         : iconFolder_(std::filesystem::absolute(contentRoot + "/assets/ui/notifications").string()) {}
-    std::optional<std::string> Show(const luvora::LocalNotification& notification,
-                                    const luvora::NotificationChannel& channel) override {
+    luvora::Status Show(const luvora::LocalNotification& notification,
+                        const luvora::NotificationChannel& channel) override {
         luvora::platform::DesktopNotice notice;
         notice.title = notification.title;
         notice.text = notification.text;

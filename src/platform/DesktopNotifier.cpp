@@ -11,10 +11,10 @@ DesktopNotifier::~DesktopNotifier() {
     if (initialised_) notify_uninit();
 }
 
-std::optional<std::string> DesktopNotifier::Show(const DesktopNotice& notice) {
+Status DesktopNotifier::Show(const DesktopNotice& notice) {
     // Initialised on first use: a run that never shows a notification never touches the bus.
     if (!initialised_) {
-        if (!notify_init(appName_.c_str())) return std::string("the notification library did not start");
+        if (!notify_init(appName_.c_str())) return Status::Failure("the notification library did not start");
         initialised_ = true;
     }
     NotifyNotification* notification = notify_notification_new(
@@ -27,11 +27,11 @@ std::optional<std::string> DesktopNotifier::Show(const DesktopNotice& notice) {
     notify_notification_set_urgency(notification, NOTIFY_URGENCY_NORMAL);
     GError* error = nullptr;
     const bool shown = notify_notification_show(notification, &error);
-    std::optional<std::string> problem;
-    if (!shown) problem = error && error->message ? std::string(error->message) : std::string("not shown");
+    Status outcome = Status::Ok();
+    if (!shown) outcome = Status::Failure(error && error->message ? error->message : "not shown");
     if (error) g_error_free(error);
     g_object_unref(G_OBJECT(notification));
-    return problem;
+    return outcome;
 }
 
 }  // namespace luvora::platform

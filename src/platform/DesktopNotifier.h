@@ -1,7 +1,8 @@
 // Desktop notifications through the session's notification service (org.freedesktop.Notifications).
 #pragma once
 
-#include <optional>
+#include "engine/Status.h"
+
 #include <string>
 
 namespace luvora::platform {
@@ -23,8 +24,9 @@ public:
     DesktopNotifier(const DesktopNotifier&) = delete;
     DesktopNotifier& operator=(const DesktopNotifier&) = delete;
 
-    /// Shows `notice` now; the one-line error when no service took it (no session bus, no server).
-    std::optional<std::string> Show(const DesktopNotice& notice);
+    /// Shows `notice` now; fails with a one-line reason when no service took it (no session bus,
+    /// no server).
+    Status Show(const DesktopNotice& notice);
 
 private:
     std::string appName_;

@@ -171,9 +171,9 @@ DeliveryReport ReminderSchedule::DeliverDue(LocalTime now, NotificationPresenter
             ++report.dropped;
         } else if (!PermissionGranted("") || !channel) {
             ++report.dropped;  // not allowed (or no channel to post on): the desktop shows nothing
-        } else if (auto error = presenter.Show(reminder, *channel)) {
+        } else if (Status shown = presenter.Show(reminder, *channel); !shown) {
             Log::Warning("Reminders: cannot show \"{}\" now ({}); trying again later", reminder.title,
-                         *error);
+                         shown.Reason());
             kept.push_back(std::move(reminder));
             ++report.kept;
         } else {

@@ -1,6 +1,7 @@
 // The desktop's local notifications: a schedule kept in the data folder, shown when due.
 #pragma once
 
+#include "engine/Status.h"
 #include "game/online/LocalNotifications.h"
 
 #include <functional>
@@ -14,9 +15,8 @@ namespace luvora {
 class NotificationPresenter {
 public:
     virtual ~NotificationPresenter() = default;
-    /// Shows `notification` on `channel`; the error when the service could not take it.
-    virtual std::optional<std::string> Show(const LocalNotification& notification,
-                                            const NotificationChannel& channel) = 0;
+    /// Shows `notification` on `channel`; fails when the service could not take it.
+    virtual Status Show(const LocalNotification& notification, const NotificationChannel& channel) = 0;
 };
 
 /// What a delivery round did.

@@ -21,11 +21,10 @@ LocalTime At(const char* text) {
 
 class RecordingPresenter : public NotificationPresenter {
 public:
-    std::optional<std::string> Show(const LocalNotification& notification,
-                                    const NotificationChannel&) override {
-        if (failing) return std::string("no notification service");
+    Status Show(const LocalNotification& notification, const NotificationChannel&) override {
+        if (failing) return Status::Failure("no notification service");
         shown.push_back(notification.title);
-        return std::nullopt;
+        return Status::Ok();
     }
     bool failing = false;
     std::vector<std::string> shown;
