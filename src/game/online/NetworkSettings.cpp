@@ -53,19 +53,20 @@ std::optional<std::vector<std::string>> FindNetworkSettingsTool(std::string_view
     return std::nullopt;
 }
 
-std::optional<std::string> RunDetached(const std::vector<std::string>& arguments) {
-    if (arguments.empty()) return "nothing to run";
+Status RunDetached(const std::vector<std::string>& arguments) {
+    if (arguments.empty()) return Status::Failure("nothing to run");
     // Everything the child needs is prepared before fork: after it only async-signal-safe calls.
     std::vector<char*> argv;
     for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     int pipeEnds[2];
-    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) return std::string("pipe: ") + std::strerror(errno);
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return Status::Failure(std::string("pipe: ") + std::strerror(errno));
     const pid_t middle = ::fork();
     if (middle < 0) {
         ::close(pipeEnds[0]);
         ::close(pipeEnds[1]);
-        return std::string("fork: ") + std::strerror(errno);
+        return Status::Failure(std::string("fork: ") + std::strerror(errno));
     }
     if (middle == 0) {
         // The middle process starts the tool in a new session and exits at once, so the tool is
@@ -91,9 +92,11 @@ std::optional<std::string> RunDetached(const std::vector<std::string>& arguments
     while ((got = ::read(pipeEnds[0], &failure, sizeof failure)) < 0 && errno == EINTR) {
     }
     ::close(pipeEnds[0]);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "could not start " + arguments.front();
-    if (got == static_cast<ssize_t>(sizeof failure)) return arguments.front() + ": " + std::strerror(failure);
-    return std::nullopt;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return Status::Failure("could not start " + arguments.front());
+    if (got == static_cast<ssize_t>(sizeof failure))
+        return Status::Failure(arguments.front() + ": " + std::strerror(failure));
+    return Status::Ok();
 }
 
 void OpenWirelessSettings() {
@@ -107,8 +110,8 @@ void OpenWirelessSettings() {
         Log::Info("AdsManager: no network settings tool is installed; open the system's network settings");
         return;
     }
-    if (auto error = RunDetached(*tool)) {
-        Log::Info("AdsManager: could not open the network settings: {}", *error);
+    if (Status started = RunDetached(*tool); !started) {
+        Log::Info("AdsManager: could not open the network settings: {}", started.Reason());
         return;
     }
     Log::Info("AdsManager: opened the network settings with {}", tool->front());

@@ -2,6 +2,7 @@
 // network settings tool.
 #pragma once
 
+#include "engine/Status.h"
 #include "game/online/AndroidBridge.h"
 
 #include <optional>
@@ -23,8 +24,8 @@ const std::vector<std::vector<std::string>>& DesktopNetworkSettingsTools();
 /// PATH-style list), with the program's full path first; nothing when none is installed.
 std::optional<std::vector<std::string>> FindNetworkSettingsTool(std::string_view searchPath);
 /// Starts `arguments` (program path first) in a session of its own without a shell and without
-/// waiting for it; the error when it could not be started.
-std::optional<std::string> RunDetached(const std::vector<std::string>& arguments);
+/// waiting for it; fails when it could not be started.
+Status RunDetached(const std::vector<std::string>& arguments);
 
 /// Through the Android bridge when one is installed (failures propagate); else the desktop tool
 /// found on PATH; else an information log line.

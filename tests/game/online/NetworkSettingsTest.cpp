@@ -148,14 +148,14 @@ TEST(DesktopNetworkSettings, TheButtonRunsTheToolDetachedOrSaysThereIsNone) {
     // An argument with shell characters reaches the program as it is: no shell runs in between.
     std::filesystem::remove(folder / "ran");
     const std::string tricky = "x; touch '" + (folder / "pwned").string() + "'";
-    EXPECT_EQ(RunDetached({(folder / "gnome-control-center").string(), tricky}), std::nullopt);
+    EXPECT_TRUE(RunDetached({(folder / "gnome-control-center").string(), tricky}).IsOk());
     for (int i = 0; i < 200 && !std::filesystem::exists(folder / "ran"); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream again(folder / "ran");
     std::getline(again, line);
     EXPECT_EQ(line, (folder / "gnome-control-center").string() + " " + tricky);
     EXPECT_FALSE(std::filesystem::exists(folder / "pwned"));
-    EXPECT_EQ(RunDetached({"/nonexistent/tool", "$(reboot)"}),
+    EXPECT_EQ(RunDetached({"/nonexistent/tool", "$(reboot)"}).Reason(),
               "/nonexistent/tool: No such file or directory");
     std::filesystem::remove_all(folder);
 }
