@@ -93,7 +93,7 @@ Status CoalescingFileWriter::Replace(std::string_view bytes) {
 Status CoalescingFileWriter::Flush() {
     std::unique_lock lock(mutex_);
     idle_.wait(lock, [&] { return !hasPending_ && !busy_ && removed_ == kept_; });
-    return Status::FromProblem(std::exchange(error_, std::nullopt));
+    return std::exchange(flushError_, Status::Ok());
 }
 
 void CoalescingFileWriter::Discard() {
@@ -108,7 +108,7 @@ void CoalescingFileWriter::Discard() {
 
 Status CoalescingFileWriter::TakeFlushError() {
     std::lock_guard lock(mutex_);
-    return Status::FromProblem(std::exchange(error_, std::nullopt));
+    return std::exchange(flushError_, Status::Ok());
 }
 
 std::uint64_t CoalescingFileWriter::replaced() const {
@@ -140,18 +140,15 @@ void CoalescingFileWriter::Run() {
         // The file first: its data and the rename that published it. Whatever generation is
         // there now (this one or a newer one) is then on disk. The backup is written from the
         // bytes in hand, a whole flushed copy under a name that Replace never touches.
-        std::optional<std::string> error;
-        if (flush) {
-            error = FlushFileAndFolder(path_).Problem();
-            if (!error) error = WriteFileDurably(backupPath_, flushing_).Problem();
-        }
+        Status synced = flush ? FlushFileAndFolder(path_) : Status::Ok();
+        if (flush && synced) synced = WriteFileDurably(backupPath_, flushing_);
         RemoveKept(removedFrom, keptUpTo, removeName_);
 
         lock.lock();
         removed_ = std::max(removed_, keptUpTo);
         busy_ = false;
-        if (error) {
-            if (!error_) error_ = std::move(error);
+        if (!synced) {
+            if (flushError_) flushError_ = std::move(synced);
         } else if (flush && generation > flushed_) {
             flushed_ = generation;
         }

@@ -6,7 +6,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -78,7 +77,7 @@ private:
     bool stop_ = false;
     std::uint64_t replaced_ = 0;
     std::uint64_t flushed_ = 0;
-    std::optional<std::string> error_;
+    Status flushError_ = Status::Ok();  // the first background failure not yet taken
     std::thread thread_;
 };
 

@@ -76,7 +76,8 @@ PlayerRecords::PlayerRecords(std::string folder)
 }
 
 PlayerRecords::~PlayerRecords() {
-    if (auto error = Flush()) Log::Error("Records: {} may not be on disk: {}", path_, *error);
+    if (const Status flushed = Flush(); !flushed)
+        Log::Error("Records: {} may not be on disk: {}", path_, flushed.Reason());
 }
 
 PlayerRecords& PlayerRecords::Current() {
@@ -158,8 +159,8 @@ void PlayerRecords::Erase() {
     }
 }
 
-std::optional<std::string> PlayerRecords::Flush() {
-    return writer_->Flush().Problem();
+Status PlayerRecords::Flush() {
+    return writer_->Flush();
 }
 
 void PlayerRecords::Load() {

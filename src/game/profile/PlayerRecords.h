@@ -2,6 +2,8 @@
 // generated maze.
 #pragma once
 
+#include "engine/Status.h"
+
 #include <ctime>
 #include <map>
 #include <memory>
@@ -64,8 +66,8 @@ public:
 
     /// Forgets every record and deletes the file and its backup (the player's "delete my data").
     void Erase();
-    /// Waits until every write so far is on disk; the first error, if any.
-    std::optional<std::string> Flush();
+    /// Waits until every write so far is on disk; fails with the first error, if any.
+    Status Flush();
 
     /// `folder`/records.json.
     const std::string& path() const { return path_; }

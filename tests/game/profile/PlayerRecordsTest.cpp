@@ -66,7 +66,7 @@ TEST(PlayerRecords, EveryRecordIsOnDiskWholeAndReadsBackAtTheNextStart) {
         records.OfferMaze("LV-7Q2K-9", 3, 42.5f, RunMode::Normal, kChristmas);
         EXPECT_FALSE(records.OfferMaze("../../etc", 3, 1.0f, RunMode::Normal, kChristmas))
             << "not a maze code";
-        ASSERT_FALSE(records.Flush());
+        ASSERT_TRUE(records.Flush().IsOk());
         // The backup is a whole copy too, and no temporary file is left beside them.
         EXPECT_EQ(test::ReadText(records.backupPath()), test::ReadText(records.path()));
         for (const auto& entry : fs::directory_iterator(folder.path())) {
@@ -95,7 +95,7 @@ TEST(PlayerRecords, AFailedWriteLeavesTheLastFileByteForByteAndIsLogged) {
     testing::HeadlessGame game;  // captures the log
     PlayerRecords records(folder.path());
     records.OfferLevel(2, 20.0f, RunMode::Normal, kChristmas);
-    ASSERT_FALSE(records.Flush());
+    ASSERT_TRUE(records.Flush().IsOk());
     const std::string before = test::ReadText(records.path());
     {
         testing::ScopedFileFault fault(FileStep::Write, "records.json", ENOSPC);
@@ -166,7 +166,7 @@ TEST(PlayerRecords, ADamagedFileFallsBackToTheBackupWhenThatReads) {
     PlayerRecords records(folder.path());
     EXPECT_EQ(records.BestLevel(2)->seconds, 9.0f);
     EXPECT_TRUE(game.log().Contains("restored from"));
-    ASSERT_FALSE(records.Flush());
+    ASSERT_TRUE(records.Flush().IsOk());
     EXPECT_EQ(PlayerRecords(folder.path()).BestLevel(2)->seconds, 9.0f);  // the file is whole again
 }
 
@@ -177,7 +177,7 @@ TEST(PlayerRecords, AFolderInPlaceOfTheFileIsLeftAloneAndNothingIsWritten) {
     WriteText(folder.path() + "/records.json/keep", "x");
     PlayerRecords records(folder.path());
     EXPECT_TRUE(records.OfferLevel(2, 5.0f, RunMode::Normal, kChristmas));
-    ASSERT_FALSE(records.Flush());
+    ASSERT_TRUE(records.Flush().IsOk());
     EXPECT_TRUE(fs::is_directory(folder.path() + "/records.json"));
     EXPECT_TRUE(fs::exists(folder.path() + "/records.json/keep"));
     EXPECT_TRUE(game.log().Contains("best times are not saved in this run"));
@@ -188,7 +188,7 @@ TEST(PlayerRecords, EraseForgetsEverythingAndLeavesNoFile) {
     PlayerRecords records(folder.path());
     records.OfferLevel(2, 5.0f, RunMode::Normal, kChristmas);
     records.Erase();
-    ASSERT_FALSE(records.Flush());
+    ASSERT_TRUE(records.Flush().IsOk());
     EXPECT_FALSE(records.BestLevel(2));
     EXPECT_FALSE(fs::exists(records.path()));
     EXPECT_FALSE(fs::exists(records.backupPath()));
