@@ -13,6 +13,7 @@
 #include <variant>
 
 #include "backend/Sha256.h"
+#include "backend/Status.h"
 #include "backend/TextRules.h"
 
 namespace luvora::backend {
@@ -139,8 +140,8 @@ public:
         return &*found;
     }
 
-    /// The first problem found, unknown fields included.
-    const std::optional<std::string>& Finish() {
+    /// Refused with the first problem found, unknown fields included.
+    Status Finish() {
         if (!error_) {
             for (const auto& item : object_.items()) {
                 if (!known_.count(item.key())) {
@@ -149,7 +150,7 @@ public:
                 }
             }
         }
-        return error_;
+        return error_ ? Status::Failure(*error_) : Status::Ok();
     }
 
     void Fail(const std::string& message) {
@@ -345,7 +346,8 @@ ApiResponse Api::Route(const ApiRequest& request) {
         return withRoute(request.method == "GET" ? MyData(caller) : UpdateMyData(caller, request));
     }
     if (match.route.rfind("/v1/leaderboards/", 0) == 0) {
-        if (auto refusal = CheckStatisticName(match.parameter)) return withRoute(BadRequest(*refusal));
+        if (Status checked = CheckStatisticName(match.parameter); !checked)
+            return withRoute(BadRequest(checked.Reason()));
     }
     if (match.route == "/v1/leaderboards/{name}") return withRoute(TopList(match.parameter, query));
     if (match.route == "/v1/leaderboards/{name}/around-me")
@@ -361,9 +363,9 @@ ApiResponse Api::Login(const ApiRequest& request) {
     BodyReader body(request.body);
     const json* customId = body.Field("customId", json::value_t::string, "a string", true);
     const json* create = body.Field("createAccount", json::value_t::boolean, "a boolean", false);
-    if (auto error = body.Finish()) return BadRequest(*error);
+    if (Status read = body.Finish(); !read) return BadRequest(read.Reason());
     const auto& id = customId->get_ref<const std::string&>();
-    if (auto refusal = CheckCustomId(id)) return BadRequest(*refusal);
+    if (Status checked = CheckCustomId(id); !checked) return BadRequest(checked.Reason());
 
     // The custom id works like a password (whoever knows it logs in), so only its hash is kept.
     auto login = store_.FindOrCreatePlayer(Sha256Hex(id), create && create->get<bool>());
@@ -378,9 +380,9 @@ ApiResponse Api::Login(const ApiRequest& request) {
 ApiResponse Api::SetDisplayName(const Caller& caller, const ApiRequest& request) {
     BodyReader body(request.body);
     const json* name = body.Field("displayName", json::value_t::string, "a string", true);
-    if (auto error = body.Finish()) return BadRequest(*error);
+    if (Status read = body.Finish(); !read) return BadRequest(read.Reason());
     const auto& text = name->get_ref<const std::string&>();
-    if (auto refusal = CheckDisplayName(text)) return BadRequest(*refusal);
+    if (Status checked = CheckDisplayName(text); !checked) return BadRequest(checked.Reason());
     switch (store_.SetDisplayName(caller.playerId, text, DisplayNameKey(text))) {
         case NameResult::Taken:
             return ErrorResponse(409, "NameTaken", "this display name is taken");
@@ -396,7 +398,7 @@ ApiResponse Api::SetDisplayName(const Caller& caller, const ApiRequest& request)
 ApiResponse Api::PostStatistics(const Caller& caller, const ApiRequest& request) {
     BodyReader body(request.body);
     const json* list = body.Field("statistics", json::value_t::array, "an array", true);
-    if (auto error = body.Finish()) return BadRequest(*error);
+    if (Status read = body.Finish(); !read) return BadRequest(read.Reason());
     if (list->size() > kMaxPageEntries) return BadRequest("at most 100 statistics per request");
 
     std::map<std::string, std::int32_t> highest;  // a name posted twice counts once, at its highest
@@ -417,8 +419,8 @@ ApiResponse Api::PostStatistics(const Caller& caller, const ApiRequest& request)
         auto number = AsInt32(*value);
         if (!number) return BadRequest("field '" + where + ".value' must be a 32-bit signed integer");
         const auto& text = name->get_ref<const std::string&>();
-        if (auto refusal = CheckStatisticName(text))
-            return BadRequest("field '" + where + ".name': " + *refusal);
+        if (Status checked = CheckStatisticName(text); !checked)
+            return BadRequest("field '" + where + ".name': " + checked.Reason());
         auto [slot, inserted] = highest.try_emplace(text, *number);
         if (!inserted) slot->second = std::max(slot->second, *number);
     }
@@ -501,7 +503,7 @@ ApiResponse Api::UpdateMyData(const Caller& caller, const ApiRequest& request) {
     const json* remove = body.Field("remove", json::value_t::array, "an array of strings", false);
     const json* permission =
         body.Field("permission", json::value_t::string, "\"public\" or \"private\"", false);
-    if (auto error = body.Finish()) return BadRequest(*error);
+    if (Status read = body.Finish(); !read) return BadRequest(read.Reason());
 
     bool isPublic = false;
     if (permission) {
@@ -514,12 +516,13 @@ ApiResponse Api::UpdateMyData(const Caller& caller, const ApiRequest& request) {
     if (set) {
         if (set->size() > kMaxDataKeysPerPlayer) return BadRequest("at most 100 keys per player");
         for (const auto& item : set->items()) {
-            if (auto refusal = CheckDataKey(item.key())) return BadRequest("field 'set': " + *refusal);
+            if (Status checked = CheckDataKey(item.key()); !checked)
+                return BadRequest("field 'set': " + checked.Reason());
             if (!item.value().is_string())
                 return BadRequest("field 'set." + item.key() + "' must be a string");
             const auto& value = item.value().get_ref<const std::string&>();
-            if (auto refusal = CheckDataValue(value))
-                return BadRequest("field 'set." + item.key() + "': " + *refusal);
+            if (Status checked = CheckDataValue(value); !checked)
+                return BadRequest("field 'set." + item.key() + "': " + checked.Reason());
             toSet[item.key()] = value;
         }
     }
@@ -530,7 +533,8 @@ ApiResponse Api::UpdateMyData(const Caller& caller, const ApiRequest& request) {
         for (const json& key : *remove) {
             if (!key.is_string()) return BadRequest("field 'remove' must be an array of strings");
             const auto& text = key.get_ref<const std::string&>();
-            if (auto refusal = CheckDataKey(text)) return BadRequest("field 'remove': " + *refusal);
+            if (Status checked = CheckDataKey(text); !checked)
+                return BadRequest("field 'remove': " + checked.Reason());
             if (toSet.count(text)) return BadRequest("key '" + text + "' is both set and removed");
             toRemove.push_back(text);
         }
@@ -589,7 +593,7 @@ ApiResponse Api::AdMediaFile(const std::string& name) {
 ApiResponse Api::AdEvents(const std::string& creativeId, const ApiRequest& request) {
     BodyReader body(request.body);
     const json* event = body.Field("event", json::value_t::string, "a string", true);
-    if (auto error = body.Finish()) return BadRequest(*error);
+    if (Status read = body.Finish(); !read) return BadRequest(read.Reason());
     auto kind = ParseAdEvent(event->get<std::string>());
     if (!kind) return BadRequest("field 'event' must be \"impression\", \"click\" or \"completion\"");
     const AdCreative* creative = houseAds_ ? houseAds_->Find(creativeId) : nullptr;

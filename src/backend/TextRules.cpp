@@ -106,54 +106,56 @@ void AppendUtf8(std::string& out, char32_t c) {
     }
 }
 
-std::optional<std::string> CheckCustomId(std::string_view id) {
-    if (id.empty() || id.size() > kMaxCustomIdBytes) return "customId must be 1-128 bytes";
+Status CheckCustomId(std::string_view id) {
+    if (id.empty() || id.size() > kMaxCustomIdBytes) return Status::Failure("customId must be 1-128 bytes");
     for (char c : id) {
-        if (c < 0x20 || c > 0x7E) return "customId must be printable ASCII";
+        if (c < 0x20 || c > 0x7E) return Status::Failure("customId must be printable ASCII");
     }
-    return std::nullopt;
+    return Status::Ok();
 }
 
-std::optional<std::string> CheckDisplayName(std::string_view name) {
+Status CheckDisplayName(std::string_view name) {
     auto codePoints = DecodeUtf8(name);
-    if (!codePoints) return "displayName is not valid UTF-8";
+    if (!codePoints) return Status::Failure("displayName is not valid UTF-8");
     if (codePoints->size() < kMinDisplayNameCodePoints || codePoints->size() > kMaxDisplayNameCodePoints) {
-        return "displayName must be 3-25 characters";
+        return Status::Failure("displayName must be 3-25 characters");
     }
     for (char32_t c : *codePoints) {
-        if (IsControl(c) || IsFormat(c)) return "displayName contains a control or format character";
+        if (IsControl(c) || IsFormat(c))
+            return Status::Failure("displayName contains a control or format character");
     }
     if (IsWhiteSpace(codePoints->front()) || IsWhiteSpace(codePoints->back())) {
-        return "displayName starts or ends with white space";
+        return Status::Failure("displayName starts or ends with white space");
     }
-    return std::nullopt;
+    return Status::Ok();
 }
 
-std::optional<std::string> CheckStatisticName(std::string_view name) {
-    if (name.empty() || name.size() > kMaxStatisticNameBytes) return "statistic name must be 1-128 bytes";
+Status CheckStatisticName(std::string_view name) {
+    if (name.empty() || name.size() > kMaxStatisticNameBytes)
+        return Status::Failure("statistic name must be 1-128 bytes");
     auto codePoints = DecodeUtf8(name);
-    if (!codePoints) return "statistic name is not valid UTF-8";
+    if (!codePoints) return Status::Failure("statistic name is not valid UTF-8");
     for (char32_t c : *codePoints) {
-        if (IsControl(c)) return "statistic name contains a control character";
+        if (IsControl(c)) return Status::Failure("statistic name contains a control character");
     }
-    return std::nullopt;
+    return Status::Ok();
 }
 
-std::optional<std::string> CheckDataKey(std::string_view key) {
-    if (key.empty() || key.size() > kMaxDataKeyBytes) return "data key must be 1-64 bytes";
+Status CheckDataKey(std::string_view key) {
+    if (key.empty() || key.size() > kMaxDataKeyBytes) return Status::Failure("data key must be 1-64 bytes");
     for (char c : key) {
         bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                        c == '_' || c == '.' || c == '-';
-        if (!allowed) return "data key may hold only A-Z a-z 0-9 _ . -";
+        if (!allowed) return Status::Failure("data key may hold only A-Z a-z 0-9 _ . -");
     }
-    return std::nullopt;
+    return Status::Ok();
 }
 
-std::optional<std::string> CheckDataValue(std::string_view value) {
-    if (value.size() > kMaxDataValueBytes) return "data value is longer than 1024 bytes";
-    if (value.find('\0') != std::string_view::npos) return "data value contains NUL";
-    if (!DecodeUtf8(value)) return "data value is not valid UTF-8";
-    return std::nullopt;
+Status CheckDataValue(std::string_view value) {
+    if (value.size() > kMaxDataValueBytes) return Status::Failure("data value is longer than 1024 bytes");
+    if (value.find('\0') != std::string_view::npos) return Status::Failure("data value contains NUL");
+    if (!DecodeUtf8(value)) return Status::Failure("data value is not valid UTF-8");
+    return Status::Ok();
 }
 
 std::string DisplayNameKey(std::string_view acceptedName) {

@@ -1,6 +1,8 @@
 // The service's rules for identifiers, display names, statistic names and player data.
 #pragma once
 
+#include "backend/Status.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,12 +22,12 @@ constexpr std::size_t kMaxDataKeysPerPlayer = 100;
 /// values past U+10FFFF are invalid).
 std::optional<std::vector<char32_t>> DecodeUtf8(std::string_view text);
 
-/// Each check returns why the text is refused, or none when it is accepted.
-std::optional<std::string> CheckCustomId(std::string_view id);       ///< 1-128 bytes of printable ASCII
-std::optional<std::string> CheckDisplayName(std::string_view name);  ///< 3-25 code points, see .cpp
-std::optional<std::string> CheckStatisticName(std::string_view name);
-std::optional<std::string> CheckDataKey(std::string_view key);      ///< 1-64 bytes of [A-Za-z0-9_.-]
-std::optional<std::string> CheckDataValue(std::string_view value);  ///< <= 1 KiB of UTF-8, no NUL
+/// Each check accepts the text or refuses it with the reason.
+Status CheckCustomId(std::string_view id);       ///< 1-128 bytes of printable ASCII
+Status CheckDisplayName(std::string_view name);  ///< 3-25 code points, see .cpp
+Status CheckStatisticName(std::string_view name);
+Status CheckDataKey(std::string_view key);      ///< 1-64 bytes of [A-Za-z0-9_.-]
+Status CheckDataValue(std::string_view value);  ///< <= 1 KiB of UTF-8, no NUL
 
 /// The key that makes display names unique without regard to case: the name with simple
 /// lowercase mappings applied (ASCII, Latin-1, Latin Extended-A, Greek, Cyrillic, full-width).
