@@ -103,7 +103,7 @@ void BM_LevelFrame50Balls(benchmark::State& state) {
         autoplay::LevelRun run(levelPath.string(), script, options);
         if (!run.ok()) {
             Log::SetConsoleEnabled(true);
-            state.SkipWithError(run.error()->c_str());
+            state.SkipWithError(run.status().Reason().c_str());
             return;
         }
         run.RunUntil(kWarmupFrames * run.frameSeconds());

@@ -40,7 +40,7 @@ void BM_LevelRunStartOnly(benchmark::State& state) {
     for (auto _ : state) {
         autoplay::LevelRun run("Level_Test", InputScript{}, BenchRunOptions());
         if (!run.ok()) {
-            state.SkipWithError(run.error()->c_str());
+            state.SkipWithError(run.status().Reason().c_str());
             return;
         }
     }

@@ -12,8 +12,8 @@ void BM_SolveLevel(benchmark::State& state) {
     autoplay::LevelRunOptions runOptions;
     runOptions.projectRoot = LUVORA_SOURCE_DIR;
     autoplay::LevelRunEvaluator level("Level_01", runOptions);
-    if (level.error()) {
-        state.SkipWithError(level.error()->c_str());
+    if (!level.status()) {
+        state.SkipWithError(level.status().Reason().c_str());
         return;
     }
     autoplay::SolverOptions options;

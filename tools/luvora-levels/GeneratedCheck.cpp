@@ -56,8 +56,8 @@ MazeOutcome CheckSeed(const BuildList& list, std::uint32_t seed, const Generated
     const int balls = check.balls;
     run.prepareData = [balls](const std::string& dataPath) { return WriteEndlessChoice(dataPath, balls); };
     LevelRunEvaluator evaluator(kGeneratedScene, run);
-    if (evaluator.error())
-        return {fmt::format("{:<10} {:>7}  NOT WON  {}\n", code, seed, *evaluator.error())};
+    if (!evaluator.status())
+        return {fmt::format("{:<10} {:>7}  NOT WON  {}\n", code, seed, evaluator.status().Reason())};
     SolverOptions options;
     options.budgetSeconds = check.plays > 0 ? 0.0 : check.budget;
     options.maxEvaluations = check.plays;
@@ -84,8 +84,8 @@ MazeOutcome CheckSeed(const BuildList& list, std::uint32_t seed, const Generated
 
 int CheckGenerated(const GeneratedCheckOptions& check) {
     const BuildList list = ReadBuildList();
-    if (list.error) {
-        std::fprintf(stderr, "luvora-levels: %s\n", list.error->c_str());
+    if (!list.status) {
+        std::fprintf(stderr, "luvora-levels: %s\n", list.status.Reason().c_str());
         return 1;
     }
     if (!list.Find(kGeneratedScene)) {

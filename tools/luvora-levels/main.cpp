@@ -42,8 +42,8 @@ std::string InRoot(const BuildList& list, const std::string& path) {
 
 /// The levels to work on: the one named, or every level of the build list.
 std::optional<std::vector<BuildEntry>> Chosen(const BuildList& list, const std::string& name) {
-    if (list.error) {
-        std::fprintf(stderr, "luvora-levels: %s\n", list.error->c_str());
+    if (!list.status) {
+        std::fprintf(stderr, "luvora-levels: %s\n", list.status.Reason().c_str());
         return std::nullopt;
     }
     if (name.empty()) return list.levels();
@@ -130,7 +130,8 @@ LevelOutcome ReplayLevel(const BuildList& list, const BuildEntry& level) {
     LevelRunOptions options;
     options.projectRoot = list.projectRoot;
     const RunReport report = PlayScript(level.name, *script, options);
-    if (report.error) return {FormatLine(level.name, false, "-", 0.0f, *report.error), false, std::nullopt};
+    if (!report.status)
+        return {FormatLine(level.name, false, "-", 0.0f, report.status.Reason()), false, std::nullopt};
     LevelOutcome outcome{
         FormatLine(level.name, report.won, report.won ? Seconds(report.playingTime) : "-",
                    report.exclusiveLimit, report.won ? "" : (report.lost ? "time ran out" : "still playing")),
@@ -173,8 +174,8 @@ LevelOutcome CheckLevel(const BuildList& list, const BuildEntry& level, const Ch
     LevelRunOptions runOptions;
     runOptions.projectRoot = list.projectRoot;
     LevelRunEvaluator evaluator(level.name, runOptions);
-    if (evaluator.error())
-        return {FormatLine(level.name, false, "-", 0.0f, *evaluator.error()), false, std::nullopt};
+    if (!evaluator.status())
+        return {FormatLine(level.name, false, "-", 0.0f, evaluator.status().Reason()), false, std::nullopt};
     // A committed script that still wins is the time to beat, and the search starts from it.
     const std::string path = ScriptPathOf(level);
     std::optional<float> committed;

@@ -14,8 +14,8 @@ std::optional<AutoplayScript> FindAutoplayScript(const std::string& scene, const
     LevelRunOptions runOptions;
     runOptions.projectRoot = projectRoot;
     LevelRunEvaluator evaluator(name, runOptions);
-    if (evaluator.error()) {
-        Log::Error("Autoplay: cannot play \"{}\": {}", name, *evaluator.error());
+    if (!evaluator.status()) {
+        Log::Error("Autoplay: cannot play \"{}\": {}", name, evaluator.status().Reason());
         return std::nullopt;
     }
     Log::Info("Autoplay: searching drags that win {} (at most {:.0f} s)", name, budgetSeconds);

@@ -80,7 +80,7 @@ std::vector<BuildEntry> BuildList::levels() const {
 BuildList ReadBuildList(const std::string& projectRoot) {
     BuildList list;
     if (Engine::TryCurrent()) {
-        list.error = "another engine is running on this thread";
+        list.status = Status::Failure("another engine is running on this thread");
         return list;
     }
     ScopedLogCapture quiet(true, LogCaptureScope::Thread);
@@ -89,9 +89,8 @@ BuildList ReadBuildList(const std::string& projectRoot) {
         Engine engine(RunEngineOptions(projectRoot, dataPath));
         list.projectRoot = engine.projectRoot();
         SceneManager& scenes = engine.scenes();
-        if (Status listed = scenes.LoadBuildList(kBuildListPath); !listed) {
-            list.error = listed.Reason();
-        } else {
+        list.status = scenes.LoadBuildList(kBuildListPath);
+        if (list.status) {
             for (int i = 0; i < scenes.sceneCountInBuildSettings(); ++i) {
                 const std::string path = scenes.GetScenePathByBuildIndex(i);
                 list.scenes.push_back({i, SceneManager::SceneNameFromPath(path), path});
@@ -122,18 +121,18 @@ private:
 
 LevelRun::LevelRun(const std::string& scene, InputScript script, LevelRunOptions options) {
     if (Engine::TryCurrent()) {
-        error_ = "another engine is running on this thread";
+        status_ = Status::Failure("another engine is running on this thread");
         return;
     }
     if (options.quiet) capture_ = std::make_unique<ScopedLogCapture>(true, LogCaptureScope::Thread);
     dataPath_ = MakeTempFolder(options.dataParent);
     if (dataPath_.empty()) {
-        error_ = "cannot make a temporary data folder";
+        status_ = Status::Failure("cannot make a temporary data folder");
         return;
     }
     if (options.prepareData) {
-        if (const Status prepared = options.prepareData(dataPath_); !prepared) {
-            error_ = prepared.Reason();
+        if (Status prepared = options.prepareData(dataPath_); !prepared) {
+            status_ = std::move(prepared);
             Release();
             return;
         }
@@ -146,27 +145,28 @@ LevelRun::LevelRun(const std::string& scene, InputScript script, LevelRunOptions
     engine_->AddSystem(*feed_);
 
     SceneManager& scenes = engine_->scenes();
-    if (Status listed = scenes.LoadBuildList(kBuildListPath); !listed) {
-        error_ = listed.Reason();
+    status_ = scenes.LoadBuildList(kBuildListPath);
+    if (!status_) {
         Release();
         return;
     }
     const int index = scenes.ResolveBuildIndex(scene);
     if (index >= 0) {
-        error_ = scenes.LoadSceneNow(index).Problem();
+        status_ = scenes.LoadSceneNow(index);
     } else if (EndsWith(scene, ".json")) {
-        error_ = scenes.LoadDocumentNow(scene).Problem();
+        status_ = scenes.LoadDocumentNow(scene);
     } else {
-        error_ = "no scene " + Quote(scene) + " in the build list";
+        status_ = Status::Failure("no scene " + Quote(scene) + " in the build list");
     }
-    if (error_) {
+    if (!status_) {
         Release();
         return;
     }
     LevelCompleteManager* outcome = LevelCompleteManager::Instance.Get();
     TImeManager* timer = TImeManager::instance.Get();
     if (!outcome || !timer) {
-        error_ = "scene " + Quote(scene) + " is not a level: it has no goal or no countdown";
+        status_ =
+            Status::Failure("scene " + Quote(scene) + " is not a level: it has no goal or no countdown");
         Release();
         return;
     }
@@ -263,7 +263,7 @@ RunReport PlayScript(const std::string& scene, const InputScript& script, const 
                      double maxSeconds) {
     RunReport report;
     LevelRun run(scene, script, options);
-    report.error = run.error();
+    report.status = run.status();
     if (!run.ok()) return report;
     run.RunToOutcome(maxSeconds);
     report.won = run.won();

@@ -35,7 +35,7 @@ struct BuildEntry {
 struct BuildList {
     std::string projectRoot;
     std::vector<BuildEntry> scenes;
-    std::optional<std::string> error;
+    Status status = Status::Ok();  ///< why the list could not be read, when it could not
 
     /// The scene named `nameOrIndex` (a scene name or a build index), or none.
     const BuildEntry* Find(const std::string& nameOrIndex) const;
@@ -87,9 +87,10 @@ public:
     LevelRun(const LevelRun&) = delete;
     LevelRun& operator=(const LevelRun&) = delete;
 
-    /// Why the level could not be started; its engine is gone then, and nothing else does anything.
-    const std::optional<std::string>& error() const { return error_; }
-    bool ok() const { return !error_; }
+    /// Whether the level started; when it could not (the reason says why), its engine is gone
+    /// and nothing else does anything.
+    const Status& status() const { return status_; }
+    bool ok() const { return status_.IsOk(); }
 
     /// Runs frames until the frame clock reaches `seconds` or the level is won or lost.
     void RunUntil(double seconds);
@@ -128,7 +129,7 @@ private:
     std::string dataPath_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<Feed> feed_;
-    std::optional<std::string> error_;
+    Status status_ = Status::Ok();
     double frameSeconds_ = 1.0 / 60.0;
     double seconds_ = 0.0;
     std::optional<double> winSeconds_;
@@ -141,7 +142,7 @@ private:
 
 /// How one play of a script ended.
 struct RunReport {
-    std::optional<std::string> error;
+    Status status = Status::Ok();  ///< why the level could not be started, when it could not
     bool won = false;
     bool lost = false;
     double seconds = 0.0;      ///< frame clock when the run stopped (the win's frame when won)

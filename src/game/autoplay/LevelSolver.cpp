@@ -326,7 +326,7 @@ LevelRunEvaluator::LevelRunEvaluator(std::string scene, LevelRunOptions options)
     // Every play starts an engine that loads the level's textures and sounds: decode them once.
     DecodedFiles::SetKept(true);
     LevelRun probe(scene_, InputScript{}, options_);
-    error_ = probe.error();
+    status_ = probe.status();
     timeLimit_ = probe.timeLimit();
     checkSeconds_ = probe.checkSeconds();
     exclusiveLimit_ = probe.exclusiveLimit();

@@ -47,8 +47,8 @@ public:
 class LevelRunEvaluator : public PlanEvaluator {
 public:
     LevelRunEvaluator(std::string scene, LevelRunOptions options = {});
-    /// Why the level cannot be played, if it cannot.
-    const std::optional<std::string>& error() const { return error_; }
+    /// Whether the level can be played; the reason when it cannot.
+    const Status& status() const { return status_; }
 
     /// Each play runs in an engine of its own, so plays on different threads run side by side.
     Evaluation Evaluate(const DragPlan& plan, double seconds, bool awaitCheck) override;
@@ -60,7 +60,7 @@ public:
 private:
     std::string scene_;
     LevelRunOptions options_;
-    std::optional<std::string> error_;
+    Status status_ = Status::Ok();
     double timeLimit_ = 0.0;
     double checkSeconds_ = 0.0;
     double exclusiveLimit_ = 0.0;

@@ -40,7 +40,7 @@ struct Played {
 
 Played PlayLevelTest() {
     LevelRun run("Level_Test", LevelTestWin(), Options());
-    EXPECT_TRUE(run.ok()) << run.error().value_or("");
+    EXPECT_TRUE(run.ok()) << run.status().Reason();
     run.RunToOutcome(15.0);
     return {run.won(), run.winPlayingTime(), run.Snapshot().balls, run.LogLines()};
 }
@@ -83,7 +83,7 @@ TEST(LevelRun, TwoRunsOnTwoThreadsPlayAsOneAfterTheOther) {
 TEST(LevelRun, AScriptThatDoesNotWinIsReportedAsNotWon) {
     // Dragged away from the goal's side and left there: nothing rolls in.
     const RunReport stuck = PlayScript(kTinyLevel, ToInputScript({{{100, 2}}}), Options(), 6.0);
-    ASSERT_EQ(stuck.error, std::nullopt);
+    ASSERT_TRUE(stuck.status.IsOk()) << stuck.status.Reason();
     EXPECT_FALSE(stuck.won);
     EXPECT_FALSE(stuck.lost);
     EXPECT_NEAR(stuck.seconds, 6.0, 1.0 / 60.0);
@@ -101,7 +101,7 @@ TEST(LevelRun, EachDragTurnsTheGravityChangerToItsSide) {
     for (int side = 0; side < kSides; ++side) {
         if (side == kStartSide) continue;
         LevelRun run(kTinyLevel, ToInputScript({{{100, side}}}), Options());
-        ASSERT_TRUE(run.ok()) << run.error().value_or("");
+        ASSERT_TRUE(run.ok()) << run.status().Reason();
         run.RunUntil(0.5);
         EXPECT_EQ(SideOfDegrees(run.Snapshot().sideDegrees), side) << "side " << side;
     }
@@ -109,22 +109,22 @@ TEST(LevelRun, EachDragTurnsTheGravityChangerToItsSide) {
 
 TEST(LevelRun, RefusesWhatItCannotPlay) {
     LevelRun unknown("No_Such_Level", InputScript{}, Options());
-    ASSERT_TRUE(unknown.error());
-    EXPECT_NE(unknown.error()->find("No_Such_Level"), std::string::npos);
+    ASSERT_FALSE(unknown.status().IsOk());
+    EXPECT_NE(unknown.status().Reason().find("No_Such_Level"), std::string::npos);
 
     LevelRun menu("MainMenu", InputScript{}, Options());  // balls, but no goal and no countdown
-    EXPECT_TRUE(menu.error());
+    EXPECT_FALSE(menu.status().IsOk());
 
     LevelRun first(kTinyLevel, InputScript{}, Options());
     ASSERT_TRUE(first.ok());
     LevelRun second(kTinyLevel, InputScript{}, Options());  // one engine at a time
-    EXPECT_EQ(second.error(), std::string("another engine is running on this thread"));
+    EXPECT_EQ(second.status().Reason(), "another engine is running on this thread");
 }
 
 TEST(LevelRun, AMazeLayoutFollowsItsTurningRing) {
     LevelRun run("tests/fixtures/autoplay/TurningRing.json", InputScript{},
                  Options());  // 30 degrees a second
-    ASSERT_TRUE(run.ok()) << run.error().value_or("");
+    ASSERT_TRUE(run.ok()) << run.status().Reason();
     run.RunUntil(0.1);
     const float before = run.Maze()->rings.at(1).gaps.at(0).x;
     run.RunUntil(1.1);

@@ -178,7 +178,7 @@ TEST(LevelSolver, WinsATinyRealLevelWithinItsBudget) {
     LevelRunOptions runOptions;
     runOptions.projectRoot = testing::HeadlessGame::SourceDir();
     LevelRunEvaluator level("tests/fixtures/autoplay/TinyLevel.json", runOptions);
-    ASSERT_EQ(level.error(), std::nullopt);
+    ASSERT_TRUE(level.status().IsOk()) << level.status().Reason();
     SolverOptions options;
     options.budgetSeconds = 20.0;
     options.rounds = {{1.25, 2}};
