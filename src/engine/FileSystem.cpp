@@ -94,13 +94,12 @@ int CreateUniqueTemp(const std::string& path, std::string& temp) {
 }
 
 /// Writes `bytes` to a new temporary file beside `path`, flushed to disk when `sync`; returns
-/// its name in `temp`, or the error (nothing is left behind then).
-std::optional<std::string> WriteTemp(const std::string& path, std::string_view bytes, bool sync,
-                                     std::string& temp) {
+/// its name in `temp`; on failure nothing is left behind.
+Status WriteTemp(const std::string& path, std::string_view bytes, bool sync, std::string& temp) {
     const int fd = CreateUniqueTemp(path, temp);
-    if (fd < 0) return Reason("cannot create", temp);
+    if (fd < 0) return Status::Failure(Reason("cannot create", temp));
     const auto fail = [&](const char* step) {
-        std::string error = Reason(step, temp);
+        Status error = Status::Failure(Reason(step, temp));
         ::close(fd);
         ::unlink(temp.c_str());
         return error;
@@ -130,27 +129,27 @@ std::optional<std::string> WriteTemp(const std::string& path, std::string_view b
     }
     if (sync && Checked(FileStep::Sync, temp, [&] { return ::fsync(fd); }) != 0) return fail("cannot flush");
     if (::close(fd) != 0) {
-        std::string error = Reason("cannot close", temp);
+        Status error = Status::Failure(Reason("cannot close", temp));
         ::unlink(temp.c_str());
         return error;
     }
-    return std::nullopt;
+    return Status::Ok();
 }
 
-std::optional<std::string> ReplaceWith(const std::string& path, std::string_view bytes, bool sync,
-                                       const std::string* keepPreviousAs) {
+Status ReplaceWith(const std::string& path, std::string_view bytes, bool sync,
+                   const std::string* keepPreviousAs) {
     std::string& temp = ThreadNames().temp;  // a name per call, its memory kept
-    if (auto error = WriteTemp(path, bytes, sync, temp)) return error;
+    if (Status written = WriteTemp(path, bytes, sync, temp); !written) return written;
     // A second name for the old file (a temporary one: a crash leaves nothing that counts).
     // No file yet, or a file system without links: the rename frees the old file itself.
     const bool kept = keepPreviousAs && ::link(path.c_str(), keepPreviousAs->c_str()) == 0;
     if (Checked(FileStep::Rename, path, [&] { return ::rename(temp.c_str(), path.c_str()); }) != 0) {
-        std::string error = Reason("cannot replace", path);
+        Status error = Status::Failure(Reason("cannot replace", path));
         ::unlink(temp.c_str());
         if (kept) ::unlink(keepPreviousAs->c_str());
         return error;
     }
-    return std::nullopt;
+    return Status::Ok();
 }
 
 }  // namespace
@@ -211,14 +210,14 @@ std::string DurableTempPrefix(const std::string& path) {
 }
 
 Status WriteFileDurably(const std::string& path, std::string_view bytes) {
-    if (auto error = ReplaceWith(path, bytes, true, nullptr)) return Status::Failure(std::move(*error));
+    if (Status replaced = ReplaceWith(path, bytes, true, nullptr); !replaced) return replaced;
     // The rename itself lives in the folder: flush it so the new name survives a power cut.
     return FlushFolder(FolderOf(path));
 }
 
 Status ReplaceFileAtomically(const std::string& path, std::string_view bytes,
                              const std::string* keepPreviousAs) {
-    return Status::FromProblem(ReplaceWith(path, bytes, false, keepPreviousAs));
+    return ReplaceWith(path, bytes, false, keepPreviousAs);
 }
 
 Status FlushFolder(const std::string& folder) {
