@@ -45,14 +45,13 @@ void OnlineSetup::ConnectAds(const std::string& url, const std::string& dataFold
     Log::Info("Advertisements: house ads from {}", url.empty() ? "nowhere (no backend): no fill" : url);
 }
 
-std::optional<std::string> OnlineSetup::Start(const std::string& mode, const std::string& dataFolder,
-                                              HouseAdNetwork* ads) {
+Status OnlineSetup::Start(const std::string& mode, const std::string& dataFolder, HouseAdNetwork* ads) {
     ads_ = ads;
     std::string url = mode;
     if (mode == "off") {
         Backend::SetDescription("off");
         ConnectAds("", dataFolder);
-        return std::nullopt;
+        return Status::Ok();
     }
     if (mode == "embedded") {
         backend::BackendConfig config;
@@ -74,18 +73,19 @@ std::optional<std::string> OnlineSetup::Start(const std::string& mode, const std
             server_.reset();
             Backend::SetDescription("off (embedded server did not start)");
             ConnectAds("", dataFolder);
-            return std::nullopt;
+            return Status::Ok();
         }
         url = "http://127.0.0.1:" + std::to_string(server_->Port());
     } else if (!mode.starts_with("http://") && !mode.starts_with("https://")) {
-        return "--backend \"" + mode + "\" must be embedded, off or an http:// or https:// address";
+        return Status::Failure("--backend \"" + mode +
+                               "\" must be embedded, off or an http:// or https:// address");
     }
     client_ = std::make_unique<HttpBackend>(url, Engine::Current().mainThread());
     Backend::SetCurrent(client_.get());
     Backend::SetDescription(mode == "embedded" ? "embedded (" + url + ")" : url);
     Log::Info("Backend: {}", Backend::Description());
     ConnectAds(url, dataFolder);
-    return std::nullopt;
+    return Status::Ok();
 }
 
 }  // namespace luvora

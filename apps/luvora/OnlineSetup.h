@@ -2,12 +2,12 @@
 #pragma once
 
 #include "engine/Engine.h"
+#include "engine/Status.h"
 #include "engine/device/DeviceBackend.h"
 #include "game/online/HouseAdNetwork.h"
 #include "game/online/HttpBackend.h"
 
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace luvora::backend {
@@ -38,12 +38,11 @@ public:
     ~OnlineSetup();
     OnlineSetup(const OnlineSetup&) = delete;
     OnlineSetup& operator=(const OnlineSetup&) = delete;
-    /// `mode` is "embedded", "off" or a server address. Returns a one-line error when the mode is
-    /// not one of them; an embedded server that does not start is logged and the game runs
+    /// `mode` is "embedded", "off" or a server address. Fails with a one-line reason when the mode
+    /// is not one of them; an embedded server that does not start is logged and the game runs
     /// logged out. `ads`, when given, is connected to the same server (none: every load is a no
     /// fill) and disconnected again when this goes.
-    std::optional<std::string> Start(const std::string& mode, const std::string& dataFolder,
-                                     HouseAdNetwork* ads = nullptr);
+    Status Start(const std::string& mode, const std::string& dataFolder, HouseAdNetwork* ads = nullptr);
 
 private:
     /// Runs the ad network's delayed loads once a frame.

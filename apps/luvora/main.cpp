@@ -387,8 +387,10 @@ int main(int argc, char** argv) {
     std::optional<luvora::DeviceIdOverride> deviceId;
     if (!options.deviceId.empty()) deviceId.emplace(options.deviceId);
     luvora::OnlineSetup online;
-    if (auto error = online.Start(options.backend, luvora::Application::persistentDataPath(), houseAds)) {
-        std::fprintf(stderr, "luvora: %s\n", error->c_str());
+    if (const luvora::Status started =
+            online.Start(options.backend, luvora::Application::persistentDataPath(), houseAds);
+        !started) {
+        std::fprintf(stderr, "luvora: %s\n", started.Reason().c_str());
         return 1;
     }
 
