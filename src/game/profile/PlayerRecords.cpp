@@ -179,7 +179,7 @@ void PlayerRecords::Load() {
         case ReadOutcome::Read:
             break;
     }
-    if (auto problem = Parse(read.bytes, tables_)) RecoverFromDamage(*problem);
+    if (Status parsed = Parse(read.bytes, tables_); !parsed) RecoverFromDamage(parsed.Reason());
 }
 
 void PlayerRecords::RecoverFromDamage(const std::string& reason) {
@@ -195,7 +195,7 @@ void PlayerRecords::RecoverFromDamage(const std::string& reason) {
         return;
     }
     const FileRead backup = ReadFile(backupPath());
-    if (backup.outcome == ReadOutcome::Read && !Parse(backup.bytes, tables_)) {
+    if (backup.outcome == ReadOutcome::Read && Parse(backup.bytes, tables_).IsOk()) {
         Log::Warning("Records: {} is damaged ({}); kept as {}, restored from {}", path_, reason, copy,
                      backupPath());
         Write();  // the file is whole again before the next best
@@ -205,16 +205,16 @@ void PlayerRecords::RecoverFromDamage(const std::string& reason) {
     Log::Warning("Records: {} is damaged ({}); kept as {}, starting fresh", path_, reason, copy);
 }
 
-std::optional<std::string> PlayerRecords::Parse(const std::string& bytes, Tables& out) {
+Status PlayerRecords::Parse(const std::string& bytes, Tables& out) {
     nlohmann::json document;
-    if (Status s = ParseCheckedJson(bytes, document); !s) return s.Problem();
+    if (Status s = ParseCheckedJson(bytes, document); !s) return s;
     const Entry root(document, "", "records");
     if (Status s = root.Begin({"version", kLevelKeys[0], kLevelKeys[1], kEndlessKeys[0], kEndlessKeys[1],
                                kMazeKeys[0], kMazeKeys[1]});
         !s)
-        return s.Problem();
+        return s;
     int version = 0;
-    if (Status s = root.Integer("version", version, true, kVersion, kVersion); !s) return s.Problem();
+    if (Status s = root.Integer("version", version, true, kVersion, kVersion); !s) return s;
     Tables tables;
     for (int mode = 0; mode < 2; ++mode) {
         LevelTable& levels = tables.levels[mode];
@@ -229,7 +229,7 @@ std::optional<std::string> PlayerRecords::Parse(const std::string& bytes, Tables
                 return Status::Failure(item.At("a second record of level " + std::to_string(level)));
             return Status::Ok();
         };
-        if (Status s = root.Items(kLevelKeys[mode], kMaxRecords, readLevel); !s) return s.Problem();
+        if (Status s = root.Items(kLevelKeys[mode], kMaxRecords, readLevel); !s) return s;
 
         EndlessTable& endless = tables.endless[mode];
         auto readEndless = [&](const nlohmann::json& value, const std::string& where) -> Status {
@@ -245,7 +245,7 @@ std::optional<std::string> PlayerRecords::Parse(const std::string& bytes, Tables
                     item.At(fmt::format("a second record of shape {} with {} balls", shape, balls)));
             return Status::Ok();
         };
-        if (Status s = root.Items(kEndlessKeys[mode], kMaxRecords, readEndless); !s) return s.Problem();
+        if (Status s = root.Items(kEndlessKeys[mode], kMaxRecords, readEndless); !s) return s;
 
         MazeTable& mazes = tables.mazes[mode];
         auto readMaze = [&](const nlohmann::json& value, const std::string& where) -> Status {
@@ -264,10 +264,10 @@ std::optional<std::string> PlayerRecords::Parse(const std::string& bytes, Tables
                     item.At(fmt::format("a second record of maze {} with {} balls", code, balls)));
             return Status::Ok();
         };
-        if (Status s = root.Items(kMazeKeys[mode], kMaxRecords, readMaze); !s) return s.Problem();
+        if (Status s = root.Items(kMazeKeys[mode], kMaxRecords, readMaze); !s) return s;
     }
     out = std::move(tables);
-    return std::nullopt;
+    return Status::Ok();
 }
 
 std::string PlayerRecords::Serialise() const {

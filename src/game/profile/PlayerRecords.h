@@ -89,8 +89,9 @@ private:
     };
 
     void Load();
-    /// The records in `bytes`, or the reason they are not records.
-    static std::optional<std::string> Parse(const std::string& bytes, Tables& out);
+    /// Reads the records in `bytes` into `out`; fails with the reason they are not records
+    /// (`out` is then left as it was).
+    static Status Parse(const std::string& bytes, Tables& out);
     std::string Serialise() const;
     void Write();
     /// A damaged file: kept aside, then the backup or nothing.
