@@ -49,22 +49,22 @@ std::string Mechanisms(const LevelDescription& level) {
 
 }  // namespace
 
-std::optional<std::string> ReadLevelFacts(const std::string& projectRoot, const autoplay::BuildEntry& level,
-                                          LevelFacts& out) {
+Status ReadLevelFacts(const std::string& projectRoot, const autoplay::BuildEntry& level, LevelFacts& out) {
     nlohmann::json document;
     const std::string path = (std::filesystem::path(projectRoot) / level.path).string();
     if (Status problem = ReadCheckedJson(path, document); !problem)
-        return level.path + ": " + problem.Reason();
-    if (!document.is_object() || !document.contains("level")) return level.path + ": no \"level\"";
+        return Status::Failure(level.path + ": " + problem.Reason());
+    if (!document.is_object() || !document.contains("level"))
+        return Status::Failure(level.path + ": no \"level\"");
     LevelDescription description;
     if (Status problem = ParseLevelDescription(document["level"], description); !problem)
-        return level.path + ": level." + problem.Reason();
+        return Status::Failure(level.path + ": level." + problem.Reason());
     out.title = description.title;
     out.balls = static_cast<int>(description.balls.size());
     out.time = description.time;
     out.exclusive = description.exclusive;
     out.mechanisms = Mechanisms(description);
-    return std::nullopt;
+    return Status::Ok();
 }
 
 std::optional<std::string> LimitProblem(float exclusive, float best) {

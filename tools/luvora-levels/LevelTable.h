@@ -1,6 +1,7 @@
 // The table of every level that `luvora-levels check` writes into content/levels/README.md.
 #pragma once
 
+#include "engine/Status.h"
 #include "game/autoplay/LevelRun.h"
 
 #include <optional>
@@ -21,9 +22,8 @@ struct LevelFacts {
     std::string mechanisms;  ///< "4 rings, 2 spokes, 1 turning ring, breakable wall"
 };
 
-/// Reads the level description of `level`; the error names the file.
-std::optional<std::string> ReadLevelFacts(const std::string& projectRoot, const autoplay::BuildEntry& level,
-                                          LevelFacts& out);
+/// Reads the level description of `level`; a failure names the file.
+Status ReadLevelFacts(const std::string& projectRoot, const autoplay::BuildEntry& level, LevelFacts& out);
 
 /// One row of the table: a level and its best known winning time (none when not won).
 struct LevelRow {

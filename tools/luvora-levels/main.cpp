@@ -251,8 +251,9 @@ bool WriteLevelTable(const BuildList& list, const std::vector<BuildEntry>& check
         [&](std::size_t i) {
             LevelRow& row = rows[i];
             row.name = levels[i].name;
-            if (auto error = luvora::levels::ReadLevelFacts(list.projectRoot, levels[i], row.facts))
-                return LevelOutcome{*error, false, std::nullopt};
+            if (luvora::Status read = luvora::levels::ReadLevelFacts(list.projectRoot, levels[i], row.facts);
+                !read)
+                return LevelOutcome{read.Reason(), false, std::nullopt};
             for (std::size_t k = 0; k < checked.size(); ++k) {
                 if (checked[k].name == row.name) {
                     row.best = checkedBest[k];
