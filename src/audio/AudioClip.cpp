@@ -4,6 +4,7 @@
 #include "audio/AudioDevice.h"
 #include "audio/OggDecoder.h"
 #include "audio/WavCodec.h"
+#include "engine/Assert.h"
 #include "engine/Assets.h"
 #include "engine/DecodedFileCache.h"
 
@@ -31,7 +32,11 @@ namespace {
 
 }  // namespace
 
-AudioClip::AudioClip(std::string clipName, PcmData pcm) : name_(std::move(clipName)), pcm_(std::move(pcm)) {}
+AudioClip::AudioClip(std::string clipName, PcmData pcm) : name_(std::move(clipName)), pcm_(std::move(pcm)) {
+    // The decoders refuse anything else; OpenAL would be handed a format it cannot play.
+    LUVORA_ASSERT((pcm_.channels == 1 || pcm_.channels == 2) && pcm_.sampleRate > 0,
+                  "a clip of sound that is not mono or stereo, or has no sample rate");
+}
 
 AudioClip::~AudioClip() {
     // A buffer of a closed context went with it.

@@ -2,6 +2,7 @@
 #include "audio/AudioMixer.h"
 
 #include "audio/Decibels.h"
+#include "engine/Assert.h"
 #include "engine/Engine.h"
 
 #include <optional>
@@ -42,6 +43,8 @@ bool AudioMixer::GetFloat(std::string_view name, float& decibels) const {
 }
 
 float AudioMixer::GroupGain(AudioMixerGroup group) const {
+    LUVORA_ASSERT(static_cast<std::size_t>(group) < decibels_.size(),
+                  "an audio mixer group the mixer does not have");
     const float master = DecibelsToGain(decibels_[static_cast<std::size_t>(AudioMixerGroup::Master)]);
     if (group == AudioMixerGroup::Master) return master;
     return master * DecibelsToGain(decibels_[static_cast<std::size_t>(group)]);

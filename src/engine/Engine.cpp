@@ -136,6 +136,8 @@ Engine::Detached::~Detached() {
 }
 
 void Engine::AddSystem(EngineSystem& system) {
+    LUVORA_ASSERT(std::find(systems_.begin(), systems_.end(), &system) == systems_.end(),
+                  "a system added to the engine twice would take two turns a frame");
     systems_.push_back(&system);
 }
 void Engine::RemoveSystem(EngineSystem& system) {
@@ -150,6 +152,8 @@ std::shared_ptr<void>& Engine::Extension(std::type_index type) {
 }
 
 void Engine::RunFrame(double realSeconds) {
+    LUVORA_ASSERT(std::this_thread::get_id() == thread_, "a frame run off the engine's own thread");
+    LUVORA_ASSERT(t_current == this, "a frame run while another engine is current on this thread");
     routines_.currentFrame = clock_.frameCount();
     for (EngineSystem* system : systems_) system->PollInput();
     clock_.BeginFrame(realSeconds);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/Application.h"
+#include "engine/Assert.h"
 #include "engine/Assets.h"
 #include "engine/Log.h"
 #include "engine/MainThreadQueue.h"
@@ -90,12 +91,22 @@ public:
     Clock& clock() { return clock_; }
     World& world() { return world_; }
     RoutineScheduler& routines() { return routines_; }
-    SceneManager& scenes() { return *scenes_; }
+    SceneManager& scenes() {
+        LUVORA_ASSERT(scenes_ != nullptr,
+                      "the scene manager used before the engine made it or after it went");
+        return *scenes_;
+    }
     TweenManager& tweens() { return tweens_; }
     ApplicationState& app() { return app_; }
-    SettingsStore& settings() { return *settings_; }
+    SettingsStore& settings() {
+        LUVORA_ASSERT(settings_ != nullptr, "the settings store used before the engine made it");
+        return *settings_;
+    }
     RandomSource& random() { return random_; }
-    Assets& assets() { return *assets_; }
+    Assets& assets() {
+        LUVORA_ASSERT(assets_ != nullptr, "the assets used before the engine made them");
+        return *assets_;
+    }
     MainThreadQueue& mainThread() { return mainThread_; }
     const std::string& projectRoot() const { return projectRoot_; }
     /// How projectRoot() was found (given in the options counts as found).

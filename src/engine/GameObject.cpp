@@ -1,6 +1,7 @@
 // Game objects: active state propagation and component attachment.
 #include "engine/GameObject.h"
 
+#include "engine/Assert.h"
 #include "engine/Component.h"
 #include "engine/Engine.h"
 #include "engine/Scene.h"
@@ -51,6 +52,8 @@ void GameObject::OnHierarchyActiveMaybeChanged(bool wasActive) {
 }
 
 GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
+    LUVORA_ASSERT(child && !child->transform_.parent_ && !child->scene_,
+                  "a child must come free: owned by nobody, in no scene, under no parent");
     GameObject* raw = child.get();
     const bool wasActive = raw->activeInHierarchy();
     raw->scene_ = nullptr;
@@ -67,6 +70,7 @@ GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
 }
 
 Component* GameObject::AttachComponent(std::unique_ptr<Component> component) {
+    LUVORA_ASSERT(component && !component->gameObject_, "a component attached to a second object");
     Component* raw = component.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(component));

@@ -1,6 +1,8 @@
 // Thread hand-over of service replies to the main thread.
 #include "engine/MainThreadQueue.h"
 
+#include "engine/Assert.h"
+
 namespace luvora {
 
 void MainThreadQueue::Post(std::function<void()> work) {
@@ -9,6 +11,8 @@ void MainThreadQueue::Post(std::function<void()> work) {
 }
 
 void MainThreadQueue::Drain() {
+    // Replies touch the game's objects: run anywhere else, they race the frame.
+    LUVORA_ASSERT(std::this_thread::get_id() == owner_, "main-thread replies drained on another thread");
     {
         std::lock_guard lock(mutex_);
         if (pending_.empty()) return;

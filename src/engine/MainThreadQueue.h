@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace luvora {
@@ -17,6 +18,7 @@ public:
     std::size_t Pending() const;
 
 private:
+    std::thread::id owner_ = std::this_thread::get_id();  ///< the main thread: the one that made it
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> pending_;
     std::vector<std::function<void()>> running_;

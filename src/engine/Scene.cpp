@@ -24,6 +24,7 @@ GameObject* Scene::CreateObject(std::string objectName, GameObject* parent) {
 
 GameObject* Scene::AdoptRoot(std::unique_ptr<GameObject> root) {
     LUVORA_ASSERT(root && !root->transform().parent(), "only root objects belong to a scene directly");
+    LUVORA_ASSERT(!root->scene_, "a root adopted while another scene still holds it");
     GameObject* raw = root.get();
     raw->scene_ = this;
     roots_.push_back(std::move(root));
@@ -32,6 +33,7 @@ GameObject* Scene::AdoptRoot(std::unique_ptr<GameObject> root) {
 
 std::unique_ptr<GameObject> Scene::ReleaseRoot(GameObject& root) {
     auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& r) { return r.get() == &root; });
+    LUVORA_ASSERT(it != roots_.end(), "releasing an object that is not a root of this scene");
     if (it == roots_.end()) return nullptr;
     std::unique_ptr<GameObject> owned = std::move(*it);
     roots_.erase(it);

@@ -1,6 +1,7 @@
 // Lifecycle order: wake (Awake, OnEnable), Start before the first Update, deferred destroy.
 #include "engine/World.h"
 
+#include "engine/Assert.h"
 #include "engine/Component.h"
 #include "engine/GameObject.h"
 #include "engine/RoutineScheduler.h"
@@ -170,6 +171,8 @@ void World::CallOnDestroyTree(GameObject& object) {
 
 void World::Unlist(Component& component) {
     if (!component.awoken_ || component.awakeIndex_ >= awake_.size()) return;
+    LUVORA_ASSERT(awake_[component.awakeIndex_] == &component,
+                  "a component's place in the update list went stale: it would keep running after OnDestroy");
     if (awake_[component.awakeIndex_] != &component) return;
     awake_[component.awakeIndex_] = nullptr;
     hasHoles_ = true;

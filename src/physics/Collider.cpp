@@ -1,6 +1,7 @@
 // Colliders joining and leaving the physics world, alone or as part of their object's body.
 #include "physics/Collider.h"
 
+#include "engine/Assert.h"
 #include "physics/BulletMath.h"
 #include "physics/PhysicsWorld.h"
 #include "physics/Rigidbody.h"
@@ -44,6 +45,7 @@ void Collider::Join() {
         if (body->bullet() && !body->Includes(*this)) body->RefreshShape();
         return;
     }
+    LUVORA_ASSERT(!object_, "a collider out of the world still holds its Bullet object");
     shape_ = CreateOffsetShape(transform().lossyScale(), innerShape_);
     object_ = std::make_unique<btCollisionObject>();
     object_->setCollisionShape(shape_.get());

@@ -202,6 +202,8 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
     LUVORA_ASSERT(
         !stepping_,
         "removing a body while Bullet steps: contact reports come after the step, destroy from there");
+    LUVORA_ASSERT(std::find(bodies_.begin(), bodies_.end(), &body) != bodies_.end(),
+                  "removing a body that never joined this world");
     std::erase(bodies_, &body);
 }
 void PhysicsWorld::AddStandalone(Collider& collider) {
@@ -213,10 +215,14 @@ void PhysicsWorld::RemoveStandalone(Collider& collider) {
     LUVORA_ASSERT(
         !stepping_,
         "removing a body while Bullet steps: contact reports come after the step, destroy from there");
+    LUVORA_ASSERT(std::find(standalone_.begin(), standalone_.end(), &collider) != standalone_.end(),
+                  "removing a collider that never joined this world");
     std::erase(standalone_, &collider);
 }
 
 void PhysicsWorld::AddObject(btCollisionObject& object, bool rigid) {
+    LUVORA_ASSERT(!stepping_, "adding a body while Bullet steps: contact reports come after the step");
+    LUVORA_ASSERT(object.getBroadphaseHandle() == nullptr, "a Bullet object added to a world twice");
     if (rigid) {
         world_->addRigidBody(static_cast<btRigidBody*>(&object));
     } else {
@@ -335,8 +341,11 @@ void PhysicsWorld::OnManifoldEnded(btPersistentManifold* manifold) {
 }
 
 void PhysicsWorld::FixedStep(double seconds) {
+    LUVORA_ASSERT(!stepping_, "a fixed step started from inside the physics step");
     // Iterate by index: a body may leave (but never join) while its designer fields apply.
+    [[maybe_unused]] const std::size_t bodiesBefore = bodies_.size();
     for (std::size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->PreStep();
+    LUVORA_ASSERT(bodies_.size() <= bodiesBefore, "a body joined the world while designer fields applied");
     for (std::size_t i = 0; i < standalone_.size(); ++i) standalone_[i]->FollowTransform();
 
     stepping_ = true;

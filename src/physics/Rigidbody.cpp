@@ -1,6 +1,7 @@
 // The Bullet rigid body behind a Rigidbody: building its shape, syncing fields and transforms.
 #include "physics/Rigidbody.h"
 
+#include "engine/Assert.h"
 #include "engine/Log.h"
 #include "engine/TypeRegistry.h"
 #include "physics/BulletMath.h"
@@ -61,6 +62,8 @@ void Rigidbody::RefreshShape() {
 
 void Rigidbody::Build() {
     if (!world_) return;
+    // A second body would leave the first in Bullet's world after this one frees it.
+    LUVORA_ASSERT(!body_, "building a body that is already built: tear it down first");
     colliders_.clear();
     for (Collider* collider : gameObject().GetComponents<Collider>()) {
         if (!collider->enabled() || collider->isTrigger) continue;

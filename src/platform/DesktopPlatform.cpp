@@ -1,6 +1,7 @@
 // Start-up, the per-frame platform steps and the real-time frame loop.
 #include "platform/DesktopPlatform.h"
 
+#include "engine/Assert.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/device/Device.h"
@@ -83,9 +84,13 @@ DesktopPlatform::DesktopPlatform(Engine& engine, PlatformOptions options)
 
 DesktopPlatform::~DesktopPlatform() {
     engine_.RemoveSystem(*this);
+    // Each platform puts back what was there before it: only right when they go newest first.
+    LUVORA_ASSERT(engine_.app().backend == this, "platforms of one engine destroyed out of order");
     engine_.app().backend = previousApp_;
-    Device::SetBackend(previousDevice_);
-    Input::SetState(previousInput_);
+    [[maybe_unused]] DeviceBackend* device = Device::SetBackend(previousDevice_);
+    LUVORA_ASSERT(device == &device_, "platforms destroyed out of order: the device would go back wrong");
+    [[maybe_unused]] InputState* input = Input::SetState(previousInput_);
+    LUVORA_ASSERT(input == &input_, "platforms destroyed out of order: the input would go back wrong");
     // GL objects go while the context is still current.
     ui_.reset();
     target_.reset();
@@ -212,6 +217,8 @@ void DesktopPlatform::PollInput() {
 
 void DesktopPlatform::Render() {
     if (!window_ || !drawing_) return;
+    LUVORA_ASSERT(target_ && scene_ && ui_ && sdlInput_,
+                  "a window without the renderers Start makes with it");
     const glm::ivec2 size(Screen::width(), Screen::height());
     frame_.Collect(size.x, size.y);
     target_->Begin(size);

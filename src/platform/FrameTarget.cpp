@@ -1,6 +1,8 @@
 // Framebuffer objects of the frame: multisampled drawing, resolve, blit and read-back.
 #include "platform/FrameTarget.h"
 
+#include "engine/Assert.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -50,12 +52,14 @@ void FrameTarget::Begin(glm::ivec2 size) {
 }
 
 void FrameTarget::Resolve() {
+    LUVORA_ASSERT(drawFbo_ && resolveFbo_, "resolving a frame that was never begun");
     glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
     glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, size_.x, size_.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
 void FrameTarget::BlitToWindow(glm::ivec2 windowPixels) {
+    LUVORA_ASSERT(resolveFbo_, "showing a frame that was never begun");
     glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, size_.x, size_.y, 0, 0, windowPixels.x, windowPixels.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);

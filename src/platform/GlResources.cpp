@@ -1,6 +1,8 @@
 // Uploading meshes and textures to the GPU and freeing them after their assets.
 #include "platform/GlResources.h"
 
+#include "engine/Assert.h"
+
 #include <cstddef>
 
 namespace luvora::platform {
@@ -27,6 +29,7 @@ GlResources::~GlResources() {
 }
 
 const GlResources::GpuMesh& GlResources::MeshFor(const std::shared_ptr<const Mesh>& mesh) {
+    LUVORA_ASSERT(mesh != nullptr, "uploading a mesh renderer that has no mesh");
     MeshEntry& entry = meshes_[mesh.get()];
     if (entry.gpu.vao && entry.owner.lock() == mesh) return entry.gpu;
     if (entry.gpu.vao) FreeMesh(entry.gpu);
@@ -67,6 +70,11 @@ GLuint GlResources::TextureFor(const std::shared_ptr<Texture>& texture) {
 }
 
 void GlResources::Upload(GLuint id, const Texture& texture) {
+    // GL reads width x height pixels whatever the vector holds.
+    LUVORA_ASSERT(texture.width > 0 && texture.height > 0 &&
+                      texture.pixels.size() >= static_cast<std::size_t>(texture.width) *
+                                                   static_cast<std::size_t>(texture.height) * 4,
+                  "a texture whose pixels do not cover its size");
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture.width, texture.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,

@@ -1,6 +1,7 @@
 // Everything the game can read about input in one frame, fed by the platform or a test.
 #pragma once
 
+#include "engine/Assert.h"
 #include "engine/input/Key.h"
 #include "engine/input/KeyBindings.h"
 #include "engine/input/Touch.h"
@@ -88,6 +89,8 @@ public:
 private:
     template <typename E>
     static std::size_t Index(E e) {
+        LUVORA_ASSERT(static_cast<std::size_t>(e) < static_cast<std::size_t>(E::Count),
+                      "a key or menu action outside its table");
         return static_cast<std::size_t>(e);
     }
 

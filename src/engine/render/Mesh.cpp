@@ -1,5 +1,6 @@
 // Mesh generation for the primitive shapes, and a cache so equal descriptions share geometry.
 #include "engine/render/Mesh.h"
+#include "engine/Assert.h"
 #include "engine/CheckedJson.h"
 
 #include <nlohmann/json.hpp>
@@ -23,6 +24,7 @@ public:
         return static_cast<std::uint32_t>(mesh_.vertices.size() - 1);
     }
     void Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        LUVORA_ASSERT(std::max({a, b, c}) < mesh_.vertices.size(), "a triangle names a vertex not made yet");
         mesh_.indices.insert(mesh_.indices.end(), {a, b, c});
     }
     /// a-b-c-d counter-clockwise seen from the front.

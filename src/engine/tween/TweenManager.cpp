@@ -99,6 +99,7 @@ std::uint32_t TweenManager::Allocate(TweenKind kind, Object* target, double dura
 void TweenManager::Free(std::uint32_t index) {
     TweenNode& node = At(index);
     LUVORA_ASSERT(node.inUse, "freeing a tween slot twice");
+    LUVORA_ASSERT(!node.busy, "freeing a tween while its own callback runs");
     for (const SequenceEntry& entry : node.entries) {
         if (entry.child != kNone) Free(entry.child);
     }
@@ -251,6 +252,7 @@ void TweenManager::Update(double scaledDelta, double realDelta) {
 }
 
 void TweenManager::Advance(TweenNode& root, double delta) {
+    LUVORA_ASSERT(!root.busy, "a tween advanced again from inside its own callback");
     root.elapsed += delta;
     root.busy = true;
     const bool done = Evaluate(root, root, root.elapsed);

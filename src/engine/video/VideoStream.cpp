@@ -1,6 +1,7 @@
 // Decoding a looping clip with FFmpeg on a worker thread.
 #include "engine/video/VideoStream.h"
 
+#include "engine/Assert.h"
 #include "engine/Log.h"
 
 extern "C" {
@@ -190,6 +191,8 @@ void VideoStream::Decode() {
 }
 
 bool VideoStream::CopyFrameAt(double seconds, Texture& texture, std::uint64_t& shownSequence) {
+    LUVORA_ASSERT(std::this_thread::get_id() != worker_.get_id(),
+                  "the decoder thread writing a texture the game draws");
     bool popped = false;
     std::lock_guard lock(mutex_);
     while (!ring_.empty() && ring_.front().time <= seconds) {
@@ -202,6 +205,9 @@ bool VideoStream::CopyFrameAt(double seconds, Texture& texture, std::uint64_t& s
     }
     if (popped) roomOrStop_.notify_one();
     if (!hasCurrent_ || shownSequence == currentSequence_) return false;
+    LUVORA_ASSERT(
+        current_.pixels.size() == static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4,
+        "a decoded picture whose bytes are not its frame size");
     texture.width = width_;
     texture.height = height_;
     texture.pixels.resize(current_.pixels.size());

@@ -1,6 +1,8 @@
 // Writing drags as timed touches and reading them back.
 #include "game/autoplay/DragPlan.h"
 
+#include "engine/Assert.h"
+
 #include <cmath>
 
 namespace luvora::autoplay {
@@ -34,7 +36,11 @@ int SideOfDegrees(float degrees) {
 InputScript ToInputScript(const DragPlan& plan, double frameSeconds) {
     InputScript script;
     script.frameSeconds = frameSeconds;
+    [[maybe_unused]] int lastLiftMs = 0;
     for (const Drag& drag : plan.drags) {
+        // One finger: a drag that starts before the last one lifted would send time backwards.
+        LUVORA_ASSERT(drag.atMs >= lastLiftMs, "drags of a plan overlap or are out of order");
+        lastLiftMs = drag.atMs + kLiftMs;
         const glm::vec2 step = StepToward(drag.side);
         script.events.push_back(Touch(drag.atMs, InputEventKind::Down, kDragStart));
         for (int i = 1; i <= kDragMoves; ++i) {

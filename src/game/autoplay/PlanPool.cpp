@@ -1,6 +1,10 @@
 // The solver's worker threads and the batches they share out.
 #include "game/autoplay/PlanPool.h"
 
+#include "engine/Assert.h"
+
+#include <algorithm>
+
 namespace luvora::autoplay {
 
 int PlanPool::CoreCount() {
@@ -25,10 +29,16 @@ PlanPool::~PlanPool() {
 
 void PlanPool::Run(std::size_t count, const std::function<void(std::size_t)>& job) {
     if (count == 0) return;
+    // A job waiting for a batch of its own pool holds a worker the batch may need: with every
+    // worker doing so, nothing runs again.
+    LUVORA_ASSERT(std::none_of(threads_.begin(), threads_.end(),
+                               [](const std::thread& t) { return t.get_id() == std::this_thread::get_id(); }),
+                  "a plan pool's job handed its own pool a batch");
     Batch batch;
     batch.job = &job;
     batch.count = count;
     std::unique_lock lock(mutex_);
+    LUVORA_ASSERT(!stopping_, "a batch handed to a plan pool that is shutting down");
     queue_.push_back(&batch);
     workAvailable_.notify_all();
     batchDone_.wait(lock, [&] { return batch.done == batch.count; });

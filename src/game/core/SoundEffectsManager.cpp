@@ -1,6 +1,7 @@
 // One-shot sound effects from a pool of reusable sources.
 #include "game/core/SoundEffectsManager.h"
 
+#include "engine/Assert.h"
 #include "engine/Engine.h"
 #include "engine/Instantiate.h"
 #include "engine/Random.h"
@@ -49,6 +50,7 @@ AudioSource* SoundEffectsManager::GetPooledSource() {
         Ref<AudioSource> oldest = pool.front();
         pool.pop_front();
         if (AudioSource* source = oldest.Get()) {  // one destroyed by hand is simply skipped
+            LUVORA_ASSERT(!source->isPlaying(), "a pooled sound source played after the pool took it back");
             source->gameObject().SetActive(true);
             return source;
         }
@@ -81,6 +83,8 @@ AudioSource* SoundEffectsManager::OldestBusySource() {
 
 void SoundEffectsManager::ReturnToPool(AudioSource* src) {
     if (!src) return;
+    LUVORA_ASSERT(src->transform().parent() == &transform(),
+                  "a sound source returned to a pool that did not make it");
     // Returned twice (by hand and by its timer) it must still be in the pool only once.
     if (std::any_of(pool.begin(), pool.end(),
                     [src](const Ref<AudioSource>& idle) { return idle.Get() == src; })) {

@@ -1,5 +1,6 @@
 #include "game/levels/MazeGenerator.h"
 
+#include "engine/Assert.h"
 #include "game/levels/MazeCode.h"
 
 #include <algorithm>
@@ -237,6 +238,8 @@ LevelDescription GenerateMaze(std::uint32_t seed) {
     }
     level.endless = true;
     level.mazeCode = MazeCodeOf(seed);
+    // Spokes that would trap a ball were taken back above; the balls sit outside every ring.
+    LUVORA_ASSERT(EveryBallReachesGoal(level), "a generated maze leaves a ball no way to the goal");
     return level;
 }
 

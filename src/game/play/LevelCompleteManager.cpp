@@ -1,6 +1,7 @@
 // The level outcome: the ball count in the goal, the delayed win check, rewards and losses.
 #include "game/play/LevelCompleteManager.h"
 
+#include "engine/Assert.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/TypeRegistry.h"
@@ -195,6 +196,7 @@ void LevelCompleteManager::ShowRecordLabels(bool exclusive, bool newBest,
 }
 
 void LevelCompleteManager::CarryOutWin(float playingTime) {
+    LUVORA_ASSERT(!IsWon && !IsLoosed, "a level paid after it was already won or lost");
     IsWon = true;
     WonPlayingTime = playingTime;
     WonWithAssist = Assisted();

@@ -1,6 +1,7 @@
 // The carousels' shared behaviour.
 #include "game/shop/SkinCarousel.h"
 
+#include "engine/Assert.h"
 #include "engine/Log.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
@@ -154,6 +155,7 @@ void SkinCarousel::Step(int delta) {
 void SkinCarousel::Press() {
     if (p_.count == 0) return;
     const std::int32_t i = p_.shownIndex;
+    LUVORA_ASSERT(i >= 0 && static_cast<std::size_t>(i) < p_.count, "the shown skin is outside the carousel");
     const bool owned = IsPurchased(i);
     Button* button = p_.buySelect.Get();
     Punch(button, p_.buttonPunchAmount, p_.buttonPunchDuration, 1, kPressElasticity);
@@ -193,6 +195,8 @@ void SkinCarousel::Press() {
         // The profile may have been replaced since the first frame (a reload): never write
         // past the end of its list.
         if (!purchased || purchased->size() <= static_cast<std::size_t>(i)) EnsurePurchasedArrayLength();
+        LUVORA_ASSERT(purchased && purchased->size() > static_cast<std::size_t>(i),
+                      "the repaired purchase list still misses the shown skin");
         wallet->RemoveCoin(price);
         Play(p_.purchasedSound);
         (*purchased)[static_cast<std::size_t>(i)] = 1;

@@ -1,6 +1,7 @@
 // Shared steps of the skin appliers.
 #include "game/skins/SkinApplier.h"
 
+#include "engine/Assert.h"
 #include "engine/Log.h"
 #include "game/levels/Maze.h"
 
@@ -33,6 +34,8 @@ bool SkinIndexCovered(const char* applier, std::int32_t index, std::size_t lookC
 void PlayVideoSkin(VideoPlayer* player, const std::shared_ptr<VideoClip>& clip,
                    const std::shared_ptr<Material>& videoMaterial) {
     if (!player) return;
+    LUVORA_ASSERT(clip != nullptr,
+                  "a video skin without its clip: SkinIndexCovered lets only real ones through");
     if (!player->targetMaterial) player->targetMaterial = videoMaterial;
     player->clip = clip;
     player->Play();

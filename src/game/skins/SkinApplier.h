@@ -1,6 +1,7 @@
 // The part the three skin appliers share: pick the selected skin and lay it on renderers.
 #pragma once
 
+#include "engine/Assert.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
 #include "engine/render/Material.h"
@@ -36,6 +37,9 @@ template <class Applier>
 void PaintMaterialSkin(const Applier& applier, const std::vector<Ref<GameObject>>& parents,
                        std::int32_t index) {
     const auto at = static_cast<std::size_t>(index);
+    LUVORA_ASSERT(index >= 0 && (index < applier.LastMaterialIndex ? at < applier.Materials.size()
+                                                                   : at < applier.Videos.size()),
+                  "painting a skin that SkinIndexCovered did not let through");
     for (const Ref<GameObject>& parent : parents) {
         if (!parent) continue;
         for (MeshRenderer* surface : SkinSurfaces(*parent)) {
