@@ -31,15 +31,15 @@ std::filesystem::path BenchFolder() {
 
 /// The shipped level 12 with fifty balls spread over its four corridors, written as a scene
 /// document. The level reader allows twelve balls; the benchmark builds the rest itself.
-std::optional<std::string> WriteFiftyBallLevel(const std::filesystem::path& path) {
+Status WriteFiftyBallLevel(const std::filesystem::path& path) {
     std::ifstream in(std::string(LUVORA_SOURCE_DIR) + "/" + kBaseLevel);
     std::ifstream templateIn(std::string(LUVORA_SOURCE_DIR) + "/" + kLevelTemplatePath);
     const nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
     const nlohmann::json levelTemplate = nlohmann::json::parse(templateIn, nullptr, false);
     if (document.is_discarded() || levelTemplate.is_discarded())
-        return "cannot read level 12 or the template";
+        return Status::Failure("cannot read level 12 or the template");
     LevelDescription level;
-    if (Status error = ParseLevelDescription(document.at("level"), level); !error) return error.Problem();
+    if (Status read = ParseLevelDescription(document.at("level"), level); !read) return read;
     level.balls.clear();
     struct Corridor {
         float radius;
@@ -53,11 +53,11 @@ std::optional<std::string> WriteFiftyBallLevel(const std::filesystem::path& path
         }
     }
     nlohmann::json scene;
-    if (Status error = ExpandLevel(level, levelTemplate, scene); !error) return error.Problem();
+    if (Status expanded = ExpandLevel(level, levelTemplate, scene); !expanded) return expanded;
     std::ofstream out(path);
     out << scene.dump();
-    if (!out) return "cannot write " + path.string();
-    return std::nullopt;
+    if (!out) return Status::Failure("cannot write " + path.string());
+    return Status::Ok();
 }
 
 /// Drags that swing the board from side to side so balls keep meeting each other and the walls.
@@ -82,8 +82,8 @@ void BM_LevelFrame50Balls(benchmark::State& state) {
     std::error_code ignored;
     std::filesystem::create_directories(BenchFolder(), ignored);
     const std::filesystem::path levelPath = BenchFolder() / "Level_50Balls.json";
-    if (auto error = WriteFiftyBallLevel(levelPath)) {
-        state.SkipWithError(error->c_str());
+    if (Status written = WriteFiftyBallLevel(levelPath); !written) {
+        state.SkipWithError(written.Reason().c_str());
         return;
     }
     const InputScript script = SwingScript();

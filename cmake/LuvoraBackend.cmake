@@ -8,7 +8,7 @@ pkg_check_modules(PQXX REQUIRED IMPORTED_TARGET libpqxx libpq)
 file(GLOB_RECURSE luvora_backend_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/backend/*.cpp)
 add_library(luvora_backend STATIC ${luvora_backend_sources})
 luvora_include_root(luvora_backend src/backend)
-target_link_libraries(luvora_backend PUBLIC Boost::headers nlohmann_json::nlohmann_json fmt::fmt Threads::Threads
+target_link_libraries(luvora_backend PUBLIC luvora_common Boost::headers nlohmann_json::nlohmann_json fmt::fmt Threads::Threads
                       SQLite::SQLite3 PkgConfig::PQXX)
 luvora_warnings(luvora_backend)
 luvora_precompiled_headers(luvora_backend)

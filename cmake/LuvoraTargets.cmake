@@ -33,9 +33,15 @@ function(luvora_include_root target dir)
   set(root ${CMAKE_BINARY_DIR}/include/${folder})
   file(MAKE_DIRECTORY ${root})
   file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${dir} ${root}/${folder} SYMBOLIC)
-  target_include_directories(${target} PUBLIC ${root})
+  # A header-only library has no sources of its own: it hands the root to its users only.
+  get_target_property(type ${target} TYPE)
+  set(scope PUBLIC)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    set(scope INTERFACE)
+  endif()
+  target_include_directories(${target} ${scope} ${root})
   # Messages and asserts name headers by their place in the tree, not by the staged link.
-  target_compile_options(${target} PUBLIC -fmacro-prefix-map=${root}/=${CMAKE_SOURCE_DIR}/src/)
+  target_compile_options(${target} ${scope} -fmacro-prefix-map=${root}/=${CMAKE_SOURCE_DIR}/src/)
 endfunction()
 
 # One object library per layer folder (recursively): a game file that includes a platform

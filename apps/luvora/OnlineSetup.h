@@ -1,8 +1,8 @@
 // Which backend the game talks to (`--backend embedded|off|URL`) and who the player is (`--device-id`).
 #pragma once
 
+#include "common/Status.h"
 #include "engine/Engine.h"
-#include "engine/Status.h"
 #include "engine/device/DeviceBackend.h"
 #include "game/online/HouseAdNetwork.h"
 #include "game/online/HttpBackend.h"

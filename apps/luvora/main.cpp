@@ -1,10 +1,10 @@
 // The game's entry point: options, the platform, the build list, the first scene, the frame loop.
+#include "common/Status.h"
 #include "engine/DataFolderLock.h"
 #include "engine/DisplaySettings.h"
 #include "engine/Engine.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
-#include "engine/Status.h"
 #include "engine/input/InputScriptPlayer.h"
 #include "engine/input/InputScriptRecorder.h"
 #include "engine/ui/Text.h"

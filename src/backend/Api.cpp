@@ -13,8 +13,8 @@
 #include <variant>
 
 #include "backend/Sha256.h"
-#include "backend/Status.h"
 #include "backend/TextRules.h"
+#include "common/Status.h"
 
 namespace luvora::backend {
 

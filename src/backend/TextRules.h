@@ -1,7 +1,7 @@
 // The service's rules for identifiers, display names, statistic names and player data.
 #pragma once
 
-#include "backend/Status.h"
+#include "common/Status.h"
 
 #include <optional>
 #include <string>

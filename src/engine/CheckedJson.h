@@ -2,7 +2,7 @@
 // outside text in messages.
 #pragma once
 
-#include "engine/Status.h"
+#include "common/Status.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 // One file replaced at once by its owner and flushed to disk by a writer thread of its own.
 #pragma once
 
-#include "engine/Status.h"
+#include "common/Status.h"
 
 #include <condition_variable>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // refusal and refuses keys it was not asked about.
 #pragma once
 
-#include "engine/Status.h"
+#include "common/Status.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,11 +1,11 @@
 // Reading designer values from scene documents into typed component fields.
 #pragma once
 
+#include "common/Status.h"
 #include "engine/CheckedJson.h"
 #include "engine/Entry.h"
 #include "engine/GameObject.h"
 #include "engine/Ref.h"
-#include "engine/Status.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>

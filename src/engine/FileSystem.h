@@ -1,7 +1,7 @@
 // File helpers: whole-file reads that tell errors apart, and crash-safe replacement of a file.
 #pragma once
 
-#include "engine/Status.h"
+#include "common/Status.h"
 
 #include <optional>
 #include <string>

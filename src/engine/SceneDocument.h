@@ -1,7 +1,7 @@
 // Scene documents and prefabs: JSON descriptions of objects, built into scenes.
 #pragma once
 
-#include "engine/Status.h"
+#include "common/Status.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,9 +1,9 @@
 // The build list, the active scene, and single-mode asynchronous scene loading.
 #pragma once
 
+#include "common/Status.h"
 #include "engine/Event.h"
 #include "engine/Scene.h"
-#include "engine/Status.h"
 
 #include <array>
 #include <deque>

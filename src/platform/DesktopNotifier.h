@@ -1,7 +1,7 @@
 // Desktop notifications through the session's notification service (org.freedesktop.Notifications).
 #pragma once
 
-#include "engine/Status.h"
+#include "common/Status.h"
 
 #include <string>
 

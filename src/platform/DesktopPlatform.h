@@ -1,9 +1,9 @@
 // The desktop platform: SDL window, GL renderer, input, device and the real-time frame loop.
 #pragma once
 
+#include "common/Status.h"
 #include "engine/Application.h"
 #include "engine/Engine.h"
-#include "engine/Status.h"
 #include "engine/input/InputState.h"
 #include "engine/render/RenderFrame.h"
 #include "platform/DesktopDevice.h"

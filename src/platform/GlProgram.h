@@ -1,7 +1,7 @@
 // A linked GLSL program with cached uniform locations.
 #pragma once
 
-#include "engine/Status.h"
+#include "common/Status.h"
 
 #include <epoxy/gl.h>
 #include <glm/glm.hpp>

@@ -1,7 +1,7 @@
 // Draws a RenderFrame with OpenGL: sky, shadow map, lit meshes, transparent meshes, glow.
 #pragma once
 
-#include "engine/Status.h"
+#include "common/Status.h"
 #include "engine/render/RenderFrame.h"
 #include "platform/GlProgram.h"
 #include "platform/GlResources.h"

@@ -1,7 +1,7 @@
 // The 2D layer over the scene: the UI canvases, the help overlay, drawn with Dear ImGui lists.
 #pragma once
 
-#include "engine/Status.h"
+#include "common/Status.h"
 #include "engine/input/InputState.h"
 #include "engine/render/Texture.h"
 #include "platform/GlProgram.h"

@@ -26,13 +26,17 @@ using Unit = std::string;
 /// include the ones before it.
 const std::map<Unit, std::set<Unit>>& AllowedIncludes() {
     static const std::map<Unit, std::set<Unit>> allowed = [] {
-        const std::set<Unit> game = {"engine", "physics", "audio"};
+        const std::set<Unit> game = {"common", "engine", "physics", "audio"};
         const std::vector<Unit> gameFolders = {"game/core",   "game/online", "game/profile",
                                                "game/levels", "game/skins",  "game/play",
                                                "game/shop",   "game/menus",  "game/autoplay"};
         std::map<Unit, std::set<Unit>> rules = {
-            {"engine", {}},           {"physics", {"engine"}}, {"audio", {"engine"}},
-            {"platform", {"engine"}}, {"backend", {}},
+            {"common", {}},
+            {"engine", {"common"}},
+            {"physics", {"common", "engine"}},
+            {"audio", {"common", "engine"}},
+            {"platform", {"common", "engine"}},
+            {"backend", {"common"}},
         };
         std::set<Unit> below = game;
         for (const Unit& folder : gameFolders) {

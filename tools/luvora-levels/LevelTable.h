@@ -1,7 +1,7 @@
 // The table of every level that `luvora-levels check` writes into content/levels/README.md.
 #pragma once
 
-#include "engine/Status.h"
+#include "common/Status.h"
 #include "game/autoplay/LevelRun.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
 // Recorded input as a script: timed touches and tilts, one JSON object a line.
 #pragma once
 
-#include "engine/Status.h"
+#include "common/Status.h"
 
 #include <glm/glm.hpp>
 

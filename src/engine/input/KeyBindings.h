@@ -1,7 +1,7 @@
 // Which keys and gamepad buttons do what: the player's choice, kept in the settings store.
 #pragma once
 
-#include "engine/Status.h"
+#include "common/Status.h"
 
 #include <array>
 #include <optional>

@@ -1,7 +1,7 @@
 // Designer-facing names of UI enums, so documents say "filled" rather than 1.
 #pragma once
 
-#include "engine/Status.h"
+#include "common/Status.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,7 +1,7 @@
 // One headless play of a level from an input script, in an engine of its own.
 #pragma once
 
-#include "engine/Status.h"
+#include "common/Status.h"
 #include "engine/input/InputScript.h"
 
 #include <glm/glm.hpp>

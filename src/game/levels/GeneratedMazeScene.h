@@ -1,7 +1,7 @@
 // The scene of a generated maze: a document {"generatedMaze": {}} built from a maze code.
 #pragma once
 
-#include "engine/Status.h"
+#include "common/Status.h"
 
 #include <string>
 

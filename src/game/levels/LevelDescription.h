@@ -1,7 +1,7 @@
 // Levels written compactly: rings, mechanisms, balls and limits, expanded into a full scene.
 #pragma once
 
-#include "engine/Status.h"
+#include "common/Status.h"
 
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>

@@ -1,8 +1,8 @@
 // The level sets: which levels make up each page of the level map, with the set's name and look.
 #pragma once
 
+#include "common/Status.h"
 #include "engine/FieldCodec.h"
-#include "engine/Status.h"
 
 #include <glm/glm.hpp>
 #include <nlohmann/json_fwd.hpp>

@@ -1,7 +1,7 @@
 // Short codes that name a generated maze, so a player can play one again or pass it on.
 #pragma once
 
-#include "engine/Status.h"
+#include "common/Status.h"
 
 #include <cstdint>
 #include <string>

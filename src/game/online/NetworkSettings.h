@@ -2,7 +2,7 @@
 // network settings tool.
 #pragma once
 
-#include "engine/Status.h"
+#include "common/Status.h"
 #include "game/online/AndroidBridge.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
 // The desktop's local notifications: a schedule kept in the data folder, shown when due.
 #pragma once
 
-#include "engine/Status.h"
+#include "common/Status.h"
 #include "game/online/LocalNotifications.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 // Damaged save files kept aside under dated names, a few of them at most.
 #pragma once
 
-#include "engine/Status.h"
+#include "common/Status.h"
 
 #include <ctime>
 #include <string>

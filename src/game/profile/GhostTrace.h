@@ -1,7 +1,7 @@
 // A run's ball positions, sampled about 30 times a second, and its compact file.
 #pragma once
 
-#include "engine/Status.h"
+#include "common/Status.h"
 
 #include <glm/glm.hpp>
 

@@ -1,6 +1,7 @@
 // The best-times file: read checked, kept aside when damaged, replaced whole on each new best.
 #include "game/profile/PlayerRecords.h"
 
+#include "common/Status.h"
 #include "engine/Application.h"
 #include "engine/CheckedJson.h"
 #include "engine/CoalescingFileWriter.h"
@@ -8,7 +9,6 @@
 #include "engine/Entry.h"
 #include "engine/FileSystem.h"
 #include "engine/Log.h"
-#include "engine/Status.h"
 #include "game/profile/DamagedSaveCopies.h"
 
 #include <fmt/format.h>

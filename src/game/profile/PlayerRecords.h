@@ -2,7 +2,7 @@
 // generated maze.
 #pragma once
 
-#include "engine/Status.h"
+#include "common/Status.h"
 
 #include <ctime>
 #include <map>

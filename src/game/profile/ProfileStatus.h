@@ -1,7 +1,7 @@
 // The outcome of reading or converting a profile: the engine's status of outside data.
 #pragma once
 
-#include "engine/Status.h"
+#include "common/Status.h"
 
 namespace luvora {
 

@@ -1,4 +1,5 @@
-// The outcome of an operation on outside data (files, documents, scripts, requests).
+// The outcome of an operation on outside data (files, documents, scripts, requests), shared by
+// the game's layers and the server: header-only, it depends on nothing of either.
 #pragma once
 
 #include <optional>
@@ -15,16 +16,12 @@ public:
     static Status Ok() { return Status(true, {}); }
     /// Failure; `reason` is one line without a trailing full stop.
     static Status Failure(std::string reason) { return Status(false, std::move(reason)); }
-    /// From a reader that returns the problem, if any (the engine's field readers do).
-    static Status FromProblem(std::optional<std::string> problem) {
-        return problem ? Failure(std::move(*problem)) : Ok();
-    }
 
     bool IsOk() const { return ok_; }
     explicit operator bool() const { return ok_; }
     /// Empty on success.
     const std::string& Reason() const { return reason_; }
-    /// The reason as a problem for readers written in that style (nothing on success).
+    /// The reason, or nothing on success (what a test compares with std::nullopt to print it).
     std::optional<std::string> Problem() const { return ok_ ? std::nullopt : std::optional(reason_); }
 
 private:
